@@ -5,13 +5,25 @@
 #include "base/files/file_services.h"
 #include "base/files/path.h"
 #include "base/files/script_write_rule.h"
+#include "base/files/user_folders.h"
+#include "platform/encoding/text_encoding.h"
 #include "platform/files/file_system_ops.h"
+#include "platform/system/diagnostic_log.h"
 
 namespace {
 
 // The absolute form of a script path that scripts may write at; false otherwise.
 bool WritablePath(const char* path, char (&full_path)[kMaxPath]) {
   return path != nullptr && MakeFullPath(full_path, path) != 0 && MayScriptWriteAt(full_path);
+}
+
+// A folder's files were never looked at: it is never moved into the player's folders, where no
+// hidden file, launcher or program of a game may land.
+bool IsFolderMovedIntoUserFolder(const char* source, const char* destination) {
+  const std::optional<std::uint32_t> attributes = plat::GetFileAttributes(source);
+  if (!attributes || (*attributes & plat::kFileAttributeDirectory) == 0 || !LiesInUserFolder(destination)) return false;
+  plat::LogDiagnostic("a script may not move the folder " + plat::SjisToUtf8(source) + " into the user's folders");
+  return true;
 }
 
 }  // namespace
@@ -28,9 +40,7 @@ std::uint32_t NativeMoveFile(const NativeArgs& args) {
   char source[kMaxPath];
   char destination[kMaxPath];
   if (!WritablePath(args.Str(0), source)) return 1;
-  if (args.Str(1) == nullptr || MakeFullPath(destination, args.Str(1)) == 0 || !MayScriptMove(source, destination)) {
-    return 2;
-  }
+  if (!WritablePath(args.Str(1), destination) || IsFolderMovedIntoUserFolder(source, destination)) return 2;
   // A move never replaces a file that exists.
   if (!plat::GetFileAttributes(source) || plat::GetFileAttributes(destination)) return 3;
   return plat::ReplaceFile(source, destination) ? 0 : 3;
@@ -40,9 +50,7 @@ std::uint32_t NativeCopyFile(const NativeArgs& args) {
   char destination[kMaxPath];
   const char* source = args.Str(1);
   if (!WritablePath(args.Str(0), destination) || !MayScriptReadAt(source)) return 2;
-  // The file that opens is the one checked, wherever a link put on its way meanwhile leads.
-  const auto may_read = [source](std::string_view real_source) { return MayScriptReadOpenedFile(source, real_source); };
-  return static_cast<std::uint32_t>(CopyFileIfNewer(destination, source, args.I32(2), may_read));
+  return static_cast<std::uint32_t>(CopyFileIfNewer(destination, source, args.I32(2)));
 }
 
 std::uint32_t NativeGetFileTime(const NativeArgs& args) {

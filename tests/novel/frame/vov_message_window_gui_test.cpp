@@ -93,17 +93,16 @@ class MessageWindowGuiTest : public LayerWindowFilesTestBase {
     }
     return pixels;
   }
-  // How many columns of the rectangle, from the first inked one to the last, hold a pixel not in
-  // `colour`.
-  static std::int32_t InkWidth(const std::vector<std::uint32_t>& shown, const plat::Rect& band, std::uint32_t colour) {
-    std::int32_t first = band.right;
-    std::int32_t last = band.left - 1;
-    for (std::int32_t x = band.left; x < band.right; ++x) {
-      if (InkIn(shown, band.top, x, x + 1, band.bottom, colour) == 0) continue;
-      first = std::min(first, x);
-      last = x;
+  // The smallest rectangle inside `band` that holds every pixel not in `colour`.
+  static plat::Rect InkBox(const std::vector<std::uint32_t>& shown, const plat::Rect& band, std::uint32_t colour) {
+    plat::Rect ink{band.right, band.bottom, band.left, band.top};
+    for (std::int32_t y = band.top; y < band.bottom; ++y) {
+      for (std::int32_t x = band.left; x < band.right; ++x) {
+        if (At(shown, x, y) == colour) continue;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      }
     }
-    return last - first + 1;
+    return ink;
   }
 
   ScopedPixelLibrary library_;
@@ -193,11 +192,14 @@ TEST_F(MessageWindowGuiTest, HalfWidthKatakanaAreDrawnAsTheirOwnCharacters) {
     EXPECT_GT(InkIn(reference, line_band.top, line_band.left, line_band.right, line_band.bottom, kFrameColour),
               10 * characters);
     // Half-width cells, not the full-width box of a character the face lacks.
-    EXPECT_LE(InkWidth(reference, line_band, kFrameColour), characters * (height / 2 + 2));
-    EXPECT_LE(InkWidth(reference, name_band, kNameColour), 3 * (height / 2 + 2));
-    EXPECT_GT(InkIn(reference, name_band.top, name_band.left, name_band.right, name_band.bottom, kNameColour), 30);
+    EXPECT_LE(InkBox(reference, line_band, kFrameColour).Width(), characters * (height / 2 + 2));
     EXPECT_TRUE(Band(shown, line_band) == Band(reference, line_band)) << "the message line";
-    EXPECT_TRUE(Band(shown, name_band) == Band(reference, name_band)) << "the speaker's name";
+    // The plate centres the name; the characters placed one by one start at its left margin.
+    const plat::Rect name_ink = InkBox(shown, name_band, kNameColour);
+    const plat::Rect reference_ink = InkBox(reference, name_band, kNameColour);
+    EXPECT_GT(InkIn(reference, name_band.top, name_band.left, name_band.right, name_band.bottom, kNameColour), 30);
+    EXPECT_LE(reference_ink.Width(), 3 * (height / 2 + 2));
+    EXPECT_TRUE(Band(shown, name_ink) == Band(reference, reference_ink)) << "the speaker's name";
   }
 }
 

@@ -4,7 +4,7 @@
 
 plat::TextExtent FakeFontFace::Extent(std::string_view sjis) {
   int characters = 0;
-  for (std::size_t i = 0; i < sjis.size(); i += plat::SjisCharLengthAt(sjis, i)) ++characters;
+  for (std::size_t i = 0; i < sjis.size(); i += plat::SjisCodeLengthAt(sjis, i)) ++characters;
   return {characters * kWidth, Metrics().height};
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/numbers/little_endian.h"
-#include "platform/encoding/sjis.h"
+#include "base/text/sjis_fit.h"
 #include "ui/text_objects/text_layout_base.h"
 
 namespace {
@@ -149,13 +149,5 @@ std::uint8_t SoftEdgeWeight(const CColorRamp& ramp, int64_t behind) {
 }
 
 std::string CutAtCharacter(const char* text, std::size_t max_bytes) {
-  if (text == nullptr) return {};
-  std::size_t kept = 0;
-  while (text[kept] != 0) {
-    const bool two_byte = plat::IsSjisLeadByte(static_cast<unsigned char>(text[kept])) && text[kept + 1] != 0;
-    const std::size_t length = two_byte ? 2 : 1;
-    if (kept + length > max_bytes) break;
-    kept += length;
-  }
-  return std::string(text, kept);
+  return text == nullptr ? std::string() : FitSjis(text, max_bytes);
 }

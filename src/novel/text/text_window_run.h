@@ -113,5 +113,5 @@ int64_t TypingRevealPosition(uint32_t elapsed, uint32_t duration, int64_t extent
 std::uint8_t SoftEdgeWeight(const CColorRamp& ramp, int64_t behind);
 
 // The leading bytes of a Shift-JIS string that fit into `max_bytes`, never half a double-byte
-// character; empty for null.
+// character (a half-width katakana is one byte, as it is drawn); empty for null.
 std::string CutAtCharacter(const char* text, std::size_t max_bytes);

@@ -53,6 +53,18 @@ constexpr std::size_t SjisLengthAt(std::string_view text, std::size_t index, Sji
   return reading == SjisReading::kEngine ? SjisCharLengthAt(text, index) : SjisCodeLengthAt(text, index);
 }
 
+// Length of the character at `text` in a zero-terminated string as code page 932 reads it: 2 for
+// one of its lead bytes followed by one of its second bytes, else 1. A half-width katakana (0xA1
+// to 0xDF) is one character, and so is a lead byte cut off by the terminating zero or followed by
+// a byte no character has second. Text is measured and drawn this way, as the host's text calls
+// read it; `text` must not point at the terminating zero.
+constexpr std::size_t SjisCodeLength(const char* text) {
+  return IsSjisStrictLeadByte(static_cast<unsigned char>(text[0])) &&
+                 IsSjisTrailByte(static_cast<unsigned char>(text[1]))
+             ? 2
+             : 1;
+}
+
 // The character after the one at `text`; `text` must not point at the terminating zero.
 constexpr const char* SjisNext(const char* text) { return text + SjisCharLength(text); }
 constexpr char* SjisNext(char* text) { return text + SjisCharLength(text); }

@@ -197,7 +197,7 @@ class FreeTypeFace final : public IFontFace {
     ft_.FT_Set_Transform(face_, nullptr, nullptr);
     TextExtent extent{0, Metrics().height};
     for (std::size_t i = 0; i < sjis.size();) {
-      const std::size_t length = SjisCharLengthAt(sjis, i);
+      const std::size_t length = SjisCodeLengthAt(sjis, i);
       std::uint16_t code = static_cast<unsigned char>(sjis[i]);
       if (length == 2) code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(sjis[i + 1]));
       i += length;

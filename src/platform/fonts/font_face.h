@@ -54,7 +54,8 @@ class IFontFace {
  public:
   virtual ~IFontFace() = default;
   virtual FontMetrics Metrics() const = 0;
-  // Width of the unturned characters and the cell height.
+  // Width of the unturned characters, read as code page 932 reads them (a half-width katakana is
+  // one), and the cell height.
   virtual TextExtent Extent(std::string_view sjis) = 0;
   // The glyph of a Shift-JIS code, drawn at `scale` times its size (1, 4 or 8); nothing when
   // the face cannot give that format.

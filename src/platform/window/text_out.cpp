@@ -103,7 +103,7 @@ bool TextOut(DeviceContext& dc, IFontFace& face, int32_t x, int32_t y, std::stri
   const double origin_y = y + axes.down_y * ascent;
   double pen = 0.0;
   for (std::size_t i = 0; i < sjis.size();) {
-    const std::size_t length = SjisCharLengthAt(sjis, i);
+    const std::size_t length = SjisCodeLengthAt(sjis, i);
     const std::string_view character = sjis.substr(i, length);
     i += length;
     std::uint16_t code = static_cast<unsigned char>(character[0]);

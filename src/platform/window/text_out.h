@@ -23,8 +23,8 @@ struct TextOutOptions {
   int32_t angle = 0;
 };
 
-// One line of Shift-JIS text whose cell has its top-left corner at (x, y); clipped to the
-// context's pixels. False when the context has no pixels.
+// One line of Shift-JIS text, read by characters as code page 932 reads it (a half-width
+// katakana is one), whose cell has its top-left corner at (x, y); clipped to the context's pixels. False when the context has no pixels.
 bool TextOut(DeviceContext& dc, IFontFace& face, int32_t x, int32_t y, std::string_view sjis,
              const TextOutOptions& options);
 

@@ -22,7 +22,7 @@ std::string_view LineAt(const char* text) {
   const std::string_view line = rest.substr(0, rest.find('\n'));
   std::size_t kept = 0;
   while (kept < line.size()) {
-    const std::size_t next = kept + plat::SjisCharLengthAt(line, kept);
+    const std::size_t next = kept + plat::SjisCodeLengthAt(line, kept);
     if (next > kLineBuffer - 1) break;
     kept = next;
   }
@@ -37,7 +37,7 @@ const char* NextLine(const char* text) {
 
 int32_t CountCharacters(std::string_view line) {
   int32_t count = 0;
-  for (std::size_t i = 0; i < line.size(); i += plat::SjisCharLengthAt(line, i)) ++count;
+  for (std::size_t i = 0; i < line.size(); i += plat::SjisCodeLengthAt(line, i)) ++count;
   return count;
 }
 

@@ -15,8 +15,9 @@ TextChar NextTextChar(const char*& p) {
     ++p;
     return TextChar{TextCharKind::kNewLine, '\n'};
   }
-  // A lead byte cut off by the end of the string stands alone.
-  if (plat::IsSjisLeadByte(byte) && p[1] != '\0') {
+  // Read as code page 932 reads it: a half-width katakana, or a lead byte without a second byte
+  // after it, stands alone.
+  if (plat::SjisCodeLength(p) == 2) {
     const uint32_t code = static_cast<uint32_t>(byte) << 8 | static_cast<unsigned char>(p[1]);
     p += 2;
     return TextChar{TextCharKind::kCharacter, code};

@@ -1,5 +1,5 @@
-// The markup every font reads in its Shift-JIS strings: a lead byte and the byte after it make
-// one character, byte 10 breaks the line, "@@" is a literal "@", and "@" with up to seven
+// The markup every font reads in its Shift-JIS strings: a character is one or two bytes as code
+// page 932 reads it (a half-width katakana is one byte), byte 10 breaks the line, "@@" is a literal "@", and "@" with up to seven
 // decimal digits (none counts as 0) names a custom glyph of the font's glyph set.
 #pragma once
 

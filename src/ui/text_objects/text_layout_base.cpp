@@ -7,6 +7,7 @@
 #include "base/input/mouse.h"
 #include "pixel/formats/image_limits.h"
 #include "platform/encoding/kinsoku_tables.h"
+#include "platform/encoding/sjis.h"
 #include "ui/fonts/font.h"
 #include "ui/fonts/text_markup.h"
 #include "ui/gui/gui_window.h"
@@ -30,7 +31,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 LayoutChar ReadLayoutChar(const char* text) {
   const auto first = static_cast<uint8_t>(text[0]);
   if (first == 0) return {};
-  if (first >= 0x81 && text[1] != '\0') return {2, first, static_cast<uint8_t>(text[1])};
+  if (plat::SjisCodeLength(text) == 2) return {2, first, static_cast<uint8_t>(text[1])};
   if (first != '@') return {1, first, 0};
   if (text[1] == '@') return {2, '@', 0};
   int32_t digits = 0;

@@ -16,8 +16,9 @@
 #include "ui/gui/widget_action.h"
 
 
-// One character of layout text: two bytes from a lead byte of 0x81 up; "@@" is one "@"; "@"
-// with up to six digits is a custom glyph (code 0). Never reads past the terminating zero.
+// One character of layout text, read as code page 932 reads it (a half-width katakana is one
+// byte, and so its line-breaking rules are the one-byte tables'); "@@" is one "@"; "@" with up to
+// six digits is a custom glyph (code 0). Never reads past the terminating zero.
 struct LayoutChar {
   int32_t length = 0;
   uint8_t lead = 0;

@@ -27,11 +27,12 @@ constexpr int32_t kTextCursor = 4;
 constexpr int32_t kVerticalTextCursor = 5;
 
 // The font reads a one-byte "@" as the start of an escape; typed text means it literally. The
-// text is read by characters as the font reads it, so that an '@' second byte stays as it is.
+// text is read by characters as the font reads it, so that an '@' second byte stays as it is and
+// an '@' after a half-width katakana is doubled.
 std::string Literal(std::string_view text) {
   std::string literal;
   literal.reserve(text.size());
-  for (const std::string_view character : plat::SplitCharacters(text)) {
+  for (const std::string_view character : plat::SplitCharacters(text, plat::SjisReading::kCodePage)) {
     literal += character;
     if (character == "@") literal += '@';
   }
@@ -43,17 +44,17 @@ std::string Literal(std::string_view text) {
 int32_t CImeEditBase::PreviousCharSize(const std::string& text, int32_t offset) {
   offset = std::min(offset, static_cast<int32_t>(text.size()));
   if (offset <= 0) return 0;
-  // The last byte may be a trail byte of any value, so the run of possible lead bytes is counted
-  // from the byte before it: an odd run ends in the lead byte of the character at the end.
-  int32_t run = 0;
-  for (int32_t i = offset - 2; i >= 0 && static_cast<uint8_t>(text[static_cast<size_t>(i)]) >= 0x81; --i) ++run;
-  return run % 2 == 1 ? 2 : 1;
+  // A second byte may have the value of a lead byte or of a half-width katakana, so the text is
+  // read from its start.
+  int32_t start = 0;
+  for (int32_t next = 0; next < offset; next = StepForward(text, next, 1)) start = next;
+  return offset - start;
 }
 
 int32_t CImeEditBase::StepForward(const std::string& text, int32_t offset, int32_t count) {
   const auto size = static_cast<int32_t>(text.size());
   for (int32_t i = 0; i < count && offset < size; ++i) {
-    offset += IsLeadByte(static_cast<uint8_t>(text[static_cast<size_t>(offset)])) ? 2 : 1;
+    offset += static_cast<int32_t>(plat::SjisCodeLengthAt(text, static_cast<size_t>(offset)));
   }
   return std::min(offset, size);
 }
@@ -65,9 +66,9 @@ int32_t CImeEditBase::Advance(int32_t offset, int32_t length) const {
   if (multi_line()) {
     int32_t advance = 0;
     for (int32_t i = offset; i < offset + length;) {
-      const bool lead = IsLeadByte(static_cast<uint8_t>(text_[static_cast<size_t>(i)]));
-      advance += lead ? font_height() : font_height() / 2;
-      i += lead ? 2 : 1;
+      const auto size = static_cast<int32_t>(plat::SjisCodeLengthAt(text_, static_cast<size_t>(i)));
+      advance += size == 2 ? font_height() : font_height() / 2;
+      i += size;
     }
     return advance;
   }
@@ -250,9 +251,10 @@ bool CImeEditBase::OnChar(const char* text, int32_t length) {
       if (multi_line() && line_count_ < max_lines_ && Insert(text + i, 1)) ++line_count_;
       ++i;
     } else {
-      const int32_t size = IsLeadByte(byte) ? 2 : 1;
-      // A lead byte without its trail byte is no character.
-      if (i + size > length || (size == 2 && text[i + 1] == '\0')) break;
+      const auto size = static_cast<int32_t>(
+          plat::SjisCodeLengthAt(std::string_view(text + i, static_cast<size_t>(length - i)), 0));
+      // A lead byte without its second byte is no character.
+      if (size == 1 && plat::IsSjisStrictLeadByte(byte)) break;
       if (size == 1 && double_byte_only_) {
         ++i;
         continue;

@@ -83,8 +83,6 @@ class CImeEditBase : public CGuiElement {
   bool IsVertical() const { return vertical_; }
   int32_t GetMaxLength() const { return max_length_; }
 
-  // A byte of 0x81 or above, but 0xFF, begins a two-byte character.
-  static bool IsLeadByte(uint8_t byte) { return byte >= 0x81 && byte != 0xFF; }
   // The size of the character that ends at `offset` (0 at the start).
   static int32_t PreviousCharSize(const std::string& text, int32_t offset);
   // The offset `count` characters on from `offset`, stopping at the end.

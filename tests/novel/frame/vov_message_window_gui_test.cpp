@@ -1,10 +1,14 @@
 // The message window in a real window (under Xvfb): a prepared page shows a speaker's name and a
 // long Japanese sentence that the layout wraps; the frame picture's colour at the window's top
 // corners, ink inside the text rectangle and none in the margins, ink in the name box, and the
-// waiting mark where it belongs once the text is out. Written to message_window.png.
+// waiting mark where it belongs once the text is out. Written to message_window.png. Half-width
+// katakana in the message and the name are drawn as the same characters placed one at a time
+// (message_window_katakana_<n>.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +85,26 @@ class MessageWindowGuiTest : public LayerWindowFilesTestBase {
     return ink;
   }
 
+  // The pixels of the rectangle (window coordinates, right and bottom excluded), row by row.
+  static std::vector<std::uint32_t> Band(const std::vector<std::uint32_t>& shown, const plat::Rect& band) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t y = band.top; y < band.bottom; ++y) {
+      for (std::int32_t x = band.left; x < band.right; ++x) pixels.push_back(At(shown, x, y));
+    }
+    return pixels;
+  }
+  // The smallest rectangle inside `band` that holds every pixel not in `colour`.
+  static plat::Rect InkBox(const std::vector<std::uint32_t>& shown, const plat::Rect& band, std::uint32_t colour) {
+    plat::Rect ink{band.right, band.bottom, band.left, band.top};
+    for (std::int32_t y = band.top; y < band.bottom; ++y) {
+      for (std::int32_t x = band.left; x < band.right; ++x) {
+        if (At(shown, x, y) == colour) continue;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      }
+    }
+    return ink;
+  }
+
   ScopedPixelLibrary library_;
   ScopedFakeClock clock_;
   std::unique_ptr<message_test::FrameWorld> world_;
@@ -115,6 +139,68 @@ TEST_F(MessageWindowGuiTest, APreparedPageShowsTheSpeakerTheWrappedTextAndTheWai
   EXPECT_EQ(At(shown, kMarkX, top + kMarkY), kMarkColour) << "the waiting mark";
   EXPECT_EQ(At(shown, kMarkX + message_test::kMarkCell - 1, top + kMarkY + message_test::kMarkCell - 1), kMarkColour);
   EXPECT_EQ(At(shown, kMarkX - 1, top + kMarkY), kFrameColour);
+}
+
+TEST_F(MessageWindowGuiTest, HalfWidthKatakanaAreDrawnAsTheirOwnCharacters) {
+  CTextWindow& window = novel_->MessageWindow();
+  CTextLayout* plate = window.name_plate();
+  ASSERT_NE(plate, nullptr);
+  ASSERT_NE(window.font(), nullptr);
+  const std::int32_t height = std::abs(window.font()->logical_font().height);
+  const std::vector<std::string> name = {"\xC3", "\xBD", "\xC4"};  // ﾃｽﾄ
+  const std::vector<std::vector<std::string>> lines = {
+      name,                                          // ﾃｽﾄ
+      {"\xB1", "\xB2", "\xB3", "\xB4", "\xB5"},  // ｱｲｳｴｵ
+      {"\xB1", "B"},                                 // ｱB
+  };
+  const plat::Rect line_band{kTextLeft, kWindowY + kTextTop, kTextRight, kWindowY + kTextTop + 22};
+  const plat::Rect name_band{0, kNameY, message_test::kNameWidth, kWindowY};
+  const auto joined = [](const std::vector<std::string>& characters) {
+    std::string text;
+    for (const std::string& character : characters) text += character;
+    return text;
+  };
+  // Each character as a string of its own, placed where the last one ended.
+  const auto place_one_by_one = [](CTextLayout& layout, const std::vector<std::string>& characters) {
+    for (const std::string& character : characters) {
+      const char* cursor = character.c_str();
+      ASSERT_EQ(layout.PutChar(&cursor), CTextLayout::kPlaced);
+    }
+  };
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(joined(lines[n]));
+    const std::string text = joined(lines[n]);
+    window.SetNames(joined(name).c_str(), nullptr);
+    ASSERT_EQ(window.SetText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0u);
+    novel_->ShowTextWindow(window, true);
+    ASSERT_EQ(window.Display(true), 0u);
+    clock_.Advance(10);
+    const std::vector<std::uint32_t> shown = Show(("message_window_katakana_" + std::to_string(n) + ".png").c_str());
+
+    window.ShowClickIcon(false);
+    window.CTextLayout::Refresh(true);
+    window.SetCursor(0, 0);
+    place_one_by_one(window, lines[n]);
+    plate->Refresh(true);
+    plate->SetCursor(0, -1);
+    place_one_by_one(*plate, name);
+    clock_.Advance(10);
+    const std::vector<std::uint32_t> reference =
+        Show(("message_window_katakana_" + std::to_string(n) + "_reference.png").c_str());
+
+    const auto characters = static_cast<std::int32_t>(lines[n].size());
+    EXPECT_GT(InkIn(reference, line_band.top, line_band.left, line_band.right, line_band.bottom, kFrameColour),
+              10 * characters);
+    // Half-width cells, not the full-width box of a character the face lacks.
+    EXPECT_LE(InkBox(reference, line_band, kFrameColour).Width(), characters * (height / 2 + 2));
+    EXPECT_TRUE(Band(shown, line_band) == Band(reference, line_band)) << "the message line";
+    // The plate centres the name; the characters placed one by one start at its left margin.
+    const plat::Rect name_ink = InkBox(shown, name_band, kNameColour);
+    const plat::Rect reference_ink = InkBox(reference, name_band, kNameColour);
+    EXPECT_GT(InkIn(reference, name_band.top, name_band.left, name_band.right, name_band.bottom, kNameColour), 30);
+    EXPECT_LE(reference_ink.Width(), 3 * (height / 2 + 2));
+    EXPECT_TRUE(Band(shown, name_ink) == Band(reference, reference_ink)) << "the speaker's name";
+  }
 }
 
 }  // namespace

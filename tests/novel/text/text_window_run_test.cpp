@@ -37,6 +37,8 @@ TEST(TextWindowRunTest, OnlyFullWidthSpacesPrintNothingWhenSkipped) {
   EXPECT_EQ(Walk(spaces, true), "");
   EXPECT_EQ(Walk(spaces, false), "\x81\x40\x81\x40\x81\x40");
   EXPECT_EQ(Walk(Bytes("\x81\x40" "a\x81\x40" "b"), true), "ab");
+  // A half-width katakana is one character: the space after it is still a space.
+  EXPECT_EQ(Walk(Bytes("\xB1\x81\x40" "b"), true), "\xB1" "b");
 }
 
 TEST(TextWindowRunTest, CarriedCommandIsSteppedOverByItsLengthAndTheStringGoesOn) {
@@ -165,6 +167,9 @@ TEST(TextWindowRunTest, NamesAreCutAtACharacterBoundary) {
   EXPECT_EQ(CutAtCharacter(kana.c_str(), 15), kana.substr(0, 14));
   EXPECT_EQ(CutAtCharacter(nullptr, 16), "");
   EXPECT_EQ(CutAtCharacter("\x83", 16), "\x83");
+  // Half-width katakana are one byte each: after "a" the sixteenth byte is the fifteenth of them.
+  const std::string half_width(17, '\xB1');
+  EXPECT_EQ(CutAtCharacter(("a" + half_width).c_str(), 16), "a" + half_width.substr(0, 15));
 }
 
 

@@ -37,6 +37,7 @@ TEST_F(FontTest, MeasuresBoldWidenedItalicOncePerStringAndLiteralAt) {
       {"AB\nCDE", 0, 1, 60 + 5, 32, 2},  // italic adds 16/3 once
       {"@@", 0, 0, 20, 16, 1},
       {"\x82\xA0" "A", 0, 0, 40, 16, 1},
+      {"\xB1\n" "B", 0, 0, 20, 32, 2},  // a half-width katakana leaves the line break alone
   };
   for (const Case& c : cases) {
     auto font = MakeFont(-16, c.bold, c.italic);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/window/gdi.h"
@@ -36,6 +37,12 @@ TEST(GdiFont, MeasuresWholeLinesWithSpacingBetweenThem) {
   // A line too long for the line buffer is measured up to its 255th byte.
   const std::string long_line(300, 'A');
   font.MeasureText(long_line.c_str(), &size, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(size.cx, 255 * 20 + 16 / 3);
+  // Half-width katakana are one byte each, counted so and cut so.
+  EXPECT_EQ(font.MeasureText("\xB1" "B\n\xC3\xBD\xC4", &size, nullptr, nullptr, 0, &characters), 2);
+  EXPECT_EQ(characters, 5);
+  const std::string long_katakana = std::string(254, 'A') + "\xB1" "B";
+  font.MeasureText(long_katakana.c_str(), &size, nullptr, nullptr, 0, nullptr);
   EXPECT_EQ(size.cx, 255 * 20 + 16 / 3);
 }
 
@@ -84,6 +91,40 @@ class GreyCanvas {
   std::unique_ptr<plat::DibSection> section_;
   std::unique_ptr<plat::DeviceContext> dc_;
 };
+
+// The installed face reads a half-width katakana as one character, in the measure and in the
+// output: ｱB is ｱ with B where ｱ ends, and ﾃｽﾄ its three characters side by side.
+TEST(GdiFont, HalfWidthKatakanaAreMeasuredAndDrawnOneByOne) {
+  CGdiFont font;
+  ASSERT_EQ(font.SetFont(16, 0, 0, kGothic), 0U);
+  font.text_color = Rgb{15, 15, 15};
+  const std::vector<std::vector<std::string>> lines = {{"\xB1", "B"}, {"\xC3", "\xBD", "\xC4"}};
+  for (const std::vector<std::string>& characters : lines) {
+    std::string line;
+    GreyCanvas apart(64, 32);
+    int32_t x = 4;
+    for (const std::string& character : characters) {
+      line += character;
+      EXPECT_EQ(font.RenderText(apart.dc(), x, 4, character.c_str()), 0U);
+      TextSize size;
+      font.MeasureText(character.c_str(), &size, nullptr, nullptr, 0, nullptr);
+      x += size.cx;
+    }
+    TextSize whole;
+    int32_t count = 0;
+    font.MeasureText(line.c_str(), &whole, nullptr, nullptr, 0, &count);
+    EXPECT_EQ(whole.cx, x - 4) << line;
+    EXPECT_EQ(count, static_cast<int32_t>(characters.size())) << line;
+    GreyCanvas drawn(64, 32);
+    EXPECT_EQ(font.RenderText(drawn.dc(), 4, 4, line.c_str()), 0U);
+    EXPECT_GT(apart.Count(15, 0, 0, 64, 32), 5 * static_cast<int>(characters.size())) << line;
+    int differing = 0;
+    for (int32_t y = 0; y < 32; ++y) {
+      for (int32_t px = 0; px < 64; ++px) differing += drawn.At(px, y) != apart.At(px, y);
+    }
+    EXPECT_EQ(differing, 0) << line;
+  }
+}
 
 TEST(GdiFont, RendersTheFaceFillsTheBackgroundAndDrawsTheShadowFirst) {
   CGdiFont font;

@@ -224,7 +224,9 @@ TEST_F(StringDrawingTest, CountsEveryKindOfCharacter) {
     int32_t count;
   };
   const Case cases[] = {{nullptr, 0}, {"", 0}, {"ab\n", 3}, {"@@x", 2}, {"@123y", 2}, {"@", 1},
-                        {"\x82\xA0" "a", 2}, {"\x82", 1}};
+                        {"\x82\xA0" "a", 2}, {"\x82", 1},
+                        // Half-width katakana are one byte each: ﾃｽﾄ, ｱB, ｱ and a new line.
+                        {"\xC3\xBD\xC4", 3}, {"\xB1" "B", 2}, {"\xB1\n", 2}, {"\x82\n", 2}};
   for (const Case& c : cases) EXPECT_EQ(CountTextChars(c.text), c.count) << (c.text ? c.text : "null");
 }
 

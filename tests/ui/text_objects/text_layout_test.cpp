@@ -102,6 +102,17 @@ TEST(KinsokuTablesTest, TablesHoldTheirBytesExactly) {
   EXPECT_FALSE(kinsoku::InDbcsTable(kinsoku::kSmallDbcs, 0x82, 0xA0));          // あ is not small
 }
 
+// The glyph boxes drawn on the first line: the runs of inked pixels across the middle of the fake
+// face's ink box.
+int32_t GlyphBoxesOnFirstLine(const CImage& page) {
+  const int32_t row = 8 + 2 + FakeFontFace::kBoxHeight / 2;  // the ink box lies 2 below the line top
+  int32_t boxes = 0;
+  for (int32_t x = 1; x < page.GetWidth(); ++x) {
+    if (page.GetPixel(x, row) != page.GetPixel(0, 0) && page.GetPixel(x - 1, row) == page.GetPixel(0, 0)) ++boxes;
+  }
+  return boxes;
+}
+
 TEST(LayoutCharTest, ReadsEscapesAndTwoByteCharacters) {
   struct Case {
     const char* text;
@@ -112,8 +123,11 @@ TEST(LayoutCharTest, ReadsEscapesAndTwoByteCharacters) {
   const Case cases[] = {
       {"@@x", 2, '@', false},        {"@12345x", 6, 0, false},   {"@123456", 7, 0, false},
       {"@1234567", 7, 0, false},     {"@x", 1, 0, false},        {"A", 1, 'A', false},
-      {"\xB1\xB2", 2, 0xB1, true},   {"\x82\xA0", 2, 0x82, true}, {"\x82", 1, 0x82, false},
-      {"", 0, 0, false},
+      {"\x82\xA0", 2, 0x82, true},   {"\x82", 1, 0x82, false},   {"", 0, 0, false},
+      // A half-width katakana is one character; so is a lead byte before a byte that is no
+      // character's second.
+      {"\xB1\xB2", 1, 0xB1, false},  {"\xB1" "B", 1, 0xB1, false}, {"\xA1@", 1, 0xA1, false},
+      {"\x82\x7F", 1, 0x82, false},  {"\x95\x5C", 2, 0x95, true},
   };
   for (const Case& c : cases) {
     const LayoutChar ch = ReadLayoutChar(c.text);
@@ -139,6 +153,8 @@ TEST_F(TextLayoutTest, BreaksPastTheLimitByTheTables) {
       {"one-byte closing bracket stays", past, ")", CTextLayout::kPlaced},
       {"one-byte letter wraps", past, "A", CTextLayout::kPlacedAfterBreak},
       {"no room left: wraps anyway", past + kMaru, kMaru, CTextLayout::kPlacedAfterBreak},
+      {"half-width full stop stays", past, "\xA1" "A", CTextLayout::kPlaced},
+      {"half-width small a stays", past, "\xA7" "A", CTextLayout::kPlaced},
   };
   for (const Case& c : cases) {
     CreateBox();
@@ -177,7 +193,8 @@ TEST_F(TextLayoutTest, PutCharConsumesOneCharacterOrEscape) {
   const struct {
     const char* text;
     ptrdiff_t consumed;
-  } cases[] = {{"@@x", 2}, {"@12345x", 6}, {"@1234567", 7}, {"\xB1\xB2x", 2}, {"\x82\xA0x", 2}, {"Ax", 1}};
+  } cases[] = {{"@@x", 2}, {"@12345x", 6}, {"@1234567", 7}, {"\xB1\xB2x", 1}, {"\xB1" "Bx", 1}, {"\x82\xA0x", 2},
+               {"Ax", 1}};
   for (const auto& c : cases) {
     const char* text = c.text;
     EXPECT_EQ(layout_.PutChar(&text), CTextLayout::kPlaced) << c.text;
@@ -186,6 +203,29 @@ TEST_F(TextLayoutTest, PutCharConsumesOneCharacterOrEscape) {
   const char* seventh = "7";
   EXPECT_EQ(layout_.PutChar(&seventh), CTextLayout::kPlaced);
   EXPECT_STREQ(seventh, "");
+}
+
+TEST_F(TextLayoutTest, HalfWidthKatakanaArePlacedAndDrawnOneByOne) {
+  const struct {
+    const char* text;
+    int32_t characters;
+  } cases[] = {
+      {"\xC3\xBD\xC4", 3},          // ﾃｽﾄ
+      {"\xB1\xB2\xB3\xB4\xB5", 5},  // ｱｲｳｴｵ
+      {"\xB1" "B", 2},                // ｱB
+      {"\xB1\x95\x5C\x8E\xA6", 3},  // ｱ表示
+  };
+  for (const auto& c : cases) {
+    CreateBox(400);
+    EXPECT_EQ(Put(c.text), CTextLayout::kPlaced) << c.text;
+    EXPECT_EQ(layout_.pen_x(), 8 + c.characters * kAdvance) << c.text;
+    EXPECT_EQ(GlyphBoxesOnFirstLine(layout_.text_image()), c.characters) << c.text;
+    // A name drawn as one unit, as a name plate draws it, reads its characters the same way.
+    CreateBox(400);
+    layout_.DrawTextAligned(c.text, 2);
+    EXPECT_EQ(layout_.pen_x(), 8 + c.characters * kAdvance) << c.text;
+    EXPECT_EQ(GlyphBoxesOnFirstLine(layout_.text_image()), c.characters) << c.text;
+  }
 }
 
 class TextLayoutItemTest : public TextLayoutTest {

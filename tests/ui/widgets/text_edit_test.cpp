@@ -71,6 +71,9 @@ TEST_F(TextEditTest, TypedTextKeepsToTheFieldsLimits) {
       {"Tab and Escape are ignored", 255, 0, false, "", {"a\t\x1b" "b"}, "ab"},
       {"a lead byte without its trail byte is dropped", 255, 0, false, "", {"a\x82"}, "a"},
       {"the initial text is cut at a whole character", 3, 0, false, "\x82\xA0\x82\xA2", {}, kA},
+      {"a half-width katakana is one character", 255, 0, false, "", {"\xB1", "B"}, "\xB1" "B"},
+      {"Backspace after ｱｲ takes ｲ alone", 255, 0, false, "", {"\xB1\xB2", "\b"}, "\xB1"},
+      {"double-byte only refuses a half-width katakana", 255, 0, true, "", {"\xB1", kA}, kA},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -115,13 +118,14 @@ TEST_F(TextEditTest, CaretKeysStepOverWholeCharactersAndTheFieldScrollsToTheCare
 
 // The field measures what it holds with a typed '@' taken literally, not as the start of a
 // character code: the '@' second byte of the full-width space (81 40) and of ァ (83 40) is part of
-// its character, and the digits behind them are characters of their own.
+// its character, and the digits behind them are characters of their own; an '@' after the
+// one-byte ｱ is an '@' of its own.
 TEST_F(TextEditTest, TheCaretStandsBehindCharactersWhoseSecondByteIsAnAt) {
   CreateField(255, 0);
   const struct {
     std::string typed;
     int32_t along;
-  } cases[] = {{"\x81\x40" "1", 40}, {"\x83\x40" "12", 60}, {"@1", 40}};
+  } cases[] = {{"\x81\x40" "1", 40}, {"\x83\x40" "12", 60}, {"@1", 40}, {"\xB1@1", 60}};
   for (const auto& each : cases) {
     field_.OnKeyDown(CImeEditBase::kKeyHome);
     while (!field_.GetEditText().empty()) field_.OnKeyDown(CImeEditBase::kKeyDelete);

@@ -40,6 +40,7 @@
 #include "platform/files/exclusive_lock.h"
 #include "platform/files/host_path.h"
 #include "platform/files/plain_files.h"
+#include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
 
@@ -158,9 +159,19 @@ std::string HostName() {
   return name;
 }
 
-// A holder file's record, as the lock writes it.
-std::string HolderRecord(pid_t pid, unsigned long long start, const std::string& boot, const std::string& host) {
-  return "pid " + std::to_string(pid) + "\nstart " + std::to_string(start) + "\nboot " + boot + "\nhost " + host + "\n";
+// The number of this process's pid namespace.
+std::string PidSpace() {
+  const std::string link = fs::read_symlink("/proc/self/ns/pid").string();
+  return link.substr(link.find('[') + 1, link.find(']') - link.find('[') - 1);
+}
+
+// A holder file's record, as the lock writes it; of this machine (as the test names it) and pid
+// namespace unless the record says otherwise.
+std::string HolderRecord(pid_t pid, unsigned long long start, const std::string& boot, const std::string& host,
+                         const std::string& machine = "0123456789abcdef0123456789abcdef",
+                         const std::string& pid_space = PidSpace()) {
+  return "pid " + std::to_string(pid) + "\nstart " + std::to_string(start) + "\nboot " + boot + "\nhost " + host +
+         "\nmachine " + machine + "\npid-space " + pid_space + "\n";
 }
 
 // A process number that no process has now: one of a child that ended.
@@ -195,8 +206,23 @@ struct LockHolder {
   int release = -1;
 };
 
+// While it lives, the lock takes this process for one of the machine `id`, named by a file of
+// `folder`.
+class ScopedMachineId {
+ public:
+  ScopedMachineId(const std::string& folder, const std::string& id) {
+    const std::string path = folder + "machine-id-" + id;
+    std::ofstream(path) << id << "\n";
+    plat::SetMachineIdFileForTests(path);
+  }
+  ~ScopedMachineId() { plat::SetMachineIdFileForTests(""); }
+  ScopedMachineId(const ScopedMachineId&) = delete;
+  ScopedMachineId& operator=(const ScopedMachineId&) = delete;
+};
+
 class EarlierDataFolderTest : public GameSetUpTest {
  protected:
+  const ScopedMachineId machine_{game_.HostPath(), "0123456789abcdef0123456789abcdef"};
   std::string Host(const std::string& relative) const { return game_.HostPath() + relative; }
   // The folder an earlier version kept for the game Tale (or the one of `earlier`): its settings
   // files as the engine writes them (USER.CFG naming `chosen`), a save of one byte and one of
@@ -251,7 +277,7 @@ class EarlierDataFolderTest : public GameSetUpTest {
       const bool held[] = {
           game.SetUp() == 3,
           boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find("フォルダの作成に失敗しました") != std::string::npos &&
-              plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/:carrying/")) != std::string::npos,
+              plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/:carrying.")) != std::string::npos,
           EntriesOfDataFolder().empty(),
           std::count_if(log_.Lines().begin(), log_.Lines().end(), [](const std::string& line) {
             return line.find("No space left on device") != std::string::npos &&

@@ -22,9 +22,15 @@ namespace {
 constexpr std::string_view kUnknown = "-";
 constexpr char kWordSeparator = '.';
 
-std::string& MachineIdFile() {
-  static std::string path;
-  return path;
+std::string& MachineFilesForTests() {
+  static std::string folder;
+  return folder;
+}
+
+// The system's file about the machine at `path`, or the test's of that name.
+std::string MachineFile(const std::string& path) {
+  const std::string& folder = MachineFilesForTests();
+  return folder.empty() ? path : folder + path.substr(path.rfind('/'));
 }
 
 std::string ReadSystemFile(const std::string& path) {
@@ -106,9 +112,8 @@ bool ReadNumber(std::string_view text, Number& number) {
 ProcessRecord ThisProcess() {
   char host[HOST_NAME_MAX + 1] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  const std::string machine_file = MachineIdFile().empty() ? "/etc/machine-id" : MachineIdFile();
-  return {Field(ReadSystemFile(machine_file)),
-          Field(ReadSystemFile("/proc/sys/kernel/random/boot_id")),
+  return {Field(ReadSystemFile(MachineFile("/etc/machine-id"))),
+          Field(ReadSystemFile(MachineFile("/proc/sys/kernel/random/boot_id"))),
           PidSpace(),
           HostField(host),
           ::getpid(),
@@ -188,6 +193,6 @@ ProcessState StateOf(const ProcessRecord& process, const ProcessRecord& self) {
   return *start == process.start ? ProcessState::kRunning : ProcessState::kEnded;
 }
 
-void SetMachineIdFileForTests(std::string path) { MachineIdFile() = std::move(path); }
+void SetMachineFilesForTests(std::string folder) { MachineFilesForTests() = std::move(folder); }
 
 }  // namespace plat

@@ -43,7 +43,8 @@ enum class ProcessState { kRunning, kEnded, kUnseen };
 // another); unseen when it is of another machine or pid namespace, or its record lacks what tells.
 ProcessState StateOf(const ProcessRecord& process, const ProcessRecord& self);
 
-// For tests only: the file that names the machine, in place of /etc/machine-id; empty for that.
-void SetMachineIdFileForTests(std::string path);
+// For tests only: the folder whose files machine-id and boot_id name the machine and its start,
+// in place of the system's; empty for those.
+void SetMachineFilesForTests(std::string folder);
 
 }  // namespace plat

@@ -810,6 +810,42 @@ TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRe
   EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
 }
 
+// A folder bind-mounted inside a stale folder of copies (the one an earlier version left, and
+// one of a start that has ended) keeps its files: the removal stays on its own mount, and the
+// start carries the folder over all the same.
+TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles) {
+  WriteGame(3);
+  const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
+                            SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
+                            std::to_string(EndedProcess()) + ".0";
+  for (const std::string& stale : {std::string(":carrying"), ended}) {
+    SCOPED_TRACE(stale);
+    fs::remove_all(Host("data"));
+    fs::remove_all(Host("elsewhere"));
+    const Files earlier = MakeEarlierFolder();
+    for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
+    game_.MakeFolder("data/kestrune/" + stale + "/within/mounted");
+    const Files kept = FilesIn(Host("elsewhere"));
+    const int status = ChildStatus([&] {
+      const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
+          !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+          !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(Host("elsewhere").c_str(), Host("data/kestrune/" + stale + "/within/mounted").c_str(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        return kNoNamespace;
+      }
+      SetUpGame game(game_.EnginePath());
+      return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
+    });
+    if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no mount namespace of its own";
+    EXPECT_EQ(status, 0) << "1 the start failed or asked";
+    EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  }
+}
+
 // A save folder named with the longest name the system allows is carried over beside the
 // others: the copies are made under a name of their own.
 TEST_F(EarlierDataFolderTest, AFolderOfTheLongestNameIsCarriedOver) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -54,11 +55,13 @@ std::optional<unsigned long long> StartOf(const std::string& process) {
   return start;
 }
 
-// A field of a record: letters, digits and '-' alone (so that it is a word of a name too), never
-// empty.
+// A field of a record: letters, digits, '-' and '_' alone (so that it is a part of a name's word
+// too), never empty.
 std::string Field(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  const bool plain = !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+  });
   return plain ? text : std::string(kUnknown);
 }
 

@@ -504,10 +504,10 @@ int InPidSpaceOfItsOwn(const std::function<int()>& body) {
 
 // How one of two starts at once runs: its machine, its flock, its pid namespace.
 struct StartAs {
-  std::string machine = "0123456789abcdef0123456789abcdef";
+  std::string machine;
   std::string boot;  // empty for this machine's
-  int lock_failure = ENOLCK;
-  bool own_pid_space = false;
+  int lock_failure;
+  bool own_pid_space;
 };
 
 // Two first starts after the update at once, the first held in the middle of its copy until the
@@ -528,13 +528,14 @@ TEST_F(EarlierDataFolderTest, TwoStartsAtOnceLeaveTheFolderWholeWhateverTheLockS
     StartAs first, second;
     bool shared = false;  // both hold the lock at once
   };
-  const std::string other_machine = "fedcba9876543210fedcba9876543210";
-  for (const Case& c : {Case{"two machines of one host name", {}, {other_machine, "another-start"}},
-                        Case{"the second in a pid namespace of its own", {}, {.own_pid_space = true}},
-                        Case{"the first in a pid namespace of its own", {.own_pid_space = true}, {}},
-                        Case{"one with flock and one without", {.lock_failure = 0}, {}},
-                        Case{"one without flock and one with", {}, {.lock_failure = 0}},
-                        Case{"both made to hold the lock at once", {}, {}, true}}) {
+  const std::string here = "0123456789abcdef0123456789abcdef", other = "fedcba9876543210fedcba9876543210";
+  const StartAs plain{here, "", ENOLCK, false}, flock{here, "", 0, false}, own_space{here, "", ENOLCK, true};
+  for (const Case& c : {Case{"two machines of one host name", plain, {other, "another-start", ENOLCK, false}},
+                        Case{"the second in a pid namespace of its own", plain, own_space},
+                        Case{"the first in a pid namespace of its own", own_space, plain},
+                        Case{"one with flock and one without", flock, plain},
+                        Case{"one without flock and one with", plain, flock},
+                        Case{"both made to hold the lock at once", plain, plain, true}}) {
     SCOPED_TRACE(c.how);
     fs::remove_all(Host("data/kestrune"));
     plat::ForgetFolderListings();

@@ -40,7 +40,9 @@ class StaleStaging {
       std::ofstream(within / "SAVE01.DAT") << "left";
     }
   }
-  std::string Engine(const fs::path& path, const char* end) const { return plat::ToEnginePath((folder_ / path).string() + end); }
+  std::string Engine(const fs::path& path, const char* end) const {
+    return plat::ToEnginePath((folder_ / path).string() + end);
+  }
 
  private:
   fs::path folder_;

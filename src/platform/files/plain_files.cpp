@@ -374,7 +374,8 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
   }
   // Only the folder this start filled, when it still has its name: one of another start is that
   // start's.
-  if (!carried.failure.empty() && IdentityOfEntry(parent.get(), staged.leaf.c_str()) == IdentityOf(staged_folder.get())) {
+  const bool still_named = IdentityOfEntry(parent.get(), staged.leaf.c_str()) == IdentityOf(staged_folder.get());
+  if (!carried.failure.empty() && still_named) {
     RemoveTree(parent.get(), staged.leaf);
   }
   if (carried.placed_by_another) carried.failure.clear();

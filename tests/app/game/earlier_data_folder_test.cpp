@@ -620,8 +620,9 @@ TEST_F(EarlierDataFolderTest, AHolderFileThatCannotBeTakenOverEndsTheStartWithTh
     const int status = ChildStatus([&] {
       const ScopedLockFailure failure(ENOLCK);
       SetUpGame game(game_.EnginePath());
-      const bool held[] = {game.SetUp() == 3, boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find(Host(c.named)) !=
-                                                                         std::string::npos};
+      const bool ended = game.SetUp() == 3;
+      const bool named = boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find(Host(c.named)) != std::string::npos;
+      const bool held[] = {ended, named};
       return (held[0] ? 0 : 1) | (held[1] ? 0 : 2);
     });
     EXPECT_EQ(status, 0) << "1 the start went on, 2 no box or one that does not name " << c.named

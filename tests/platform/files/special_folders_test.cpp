@@ -131,7 +131,8 @@ TEST(SpecialFolders, ABindMountOfADesktopSubfolderAndADanglingLinkAreToldByWhere
   const test_support::OwnMountsRun run =
       test_support::RunWithBindMounts({{host + "home/cfg/systemd", host + "home/Documents"}}, [&] {
         const std::optional<std::string> found = plat::OverlappingDesktopFolder(root.EnginePath("home\\Documents"));
-        return found == host + "home/cfg/" ? std::string() : "the bound subfolder meets " + found.value_or("none") + "\n";
+        return found == host + "home/cfg/" ? std::string()
+                                           : "the bound subfolder meets " + found.value_or("none") + "\n";
       });
   if (!run.refused.empty()) GTEST_SKIP() << "no mount namespace of its own: " << run.refused;
   EXPECT_EQ(run.failures, "");

@@ -58,7 +58,7 @@ CarryBench& Bench() {
 void CarryFolder(benchmark::State& state) {
   const std::string earlier = plat::ToEnginePath(Bench().Earlier().string() + "/");
   const std::string carried = plat::ToEnginePath(Bench().Carried().string() + "/");
-  const std::string staging = plat::ToEnginePath((Bench().Carried().parent_path() / ":carrying").string() + "/");
+  const std::string staging = plat::ToEnginePath((Bench().Carried().parent_path() / ":carrying").string());
   for (auto _ : state) {
     state.PauseTiming();
     Bench().Clear();

@@ -1,5 +1,7 @@
 // One running instance of a game per user: the lock is named after the game, as the
 // application name names the game's window.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "app/framework/framework_app.h"
@@ -35,7 +37,8 @@ bool CFrameworkApp::ClaimSingleInstance() {
     }
   });
   if (claim == plat::SingleInstance::Claim::kUnavailable) {
-    plat::LogDiagnostic("start-up: the single-instance lock cannot be made; the game runs without it");
+    plat::LogDiagnostic("start-up: the single-instance lock " + lock_path + " cannot be made or locked (" +
+                        std::strerror(errno) + "); the game runs without it");
   }
   if (claim != plat::SingleInstance::Claim::kAnotherRuns) return true;
   plat::LogDiagnostic("start-up: the game is running already, or still ending (" + lock_path +

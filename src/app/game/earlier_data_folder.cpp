@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/game/game_app.h"
 #include "base/files/file_services.h"
 #include "base/settings/game_switches.h"
 #include "base/settings/settings_files.h"
@@ -85,13 +86,24 @@ std::string NamesLeftBehind(const plat::CarriedFiles& carried) {
          LeftFor(carried, plat::LeftBehind::kUnreadable, "not readable");
 }
 
-// The folder of the engine's data folder, beside the games' folders, that the copies are made
-// in before they take the new folder's name, and the file whose lock keeps the starts of all
-// games to one copy at a time. No game's folder has such names (PlainFolderName replaces every
-// ':'), they fit the system's bound on a name whatever the game's folder is named, and the start
-// that holds the lock after one cut short finds the folder by its name.
-constexpr const char* kStagingName = ":carrying\\";
+// The prefix of the folders of the engine's data folder, beside the games' folders, that the
+// copies are made in before they take the new folder's name (each start's own, named after it),
+// and the file whose lock keeps the starts of all games to one copy at a time. No game's folder
+// has such names (PlainFolderName replaces every ':'), and they fit the system's bound on a name
+// whatever the game's folder is named.
+constexpr const char* kStagingPrefix = ":carrying";
 constexpr const char* kLockName = ":carrying.lock";
+
+// Tells the player that the start waits for another start's copy, which may take a while where
+// that start cannot be seen from here (another machine sharing the home).
+void TellTheWait(const std::string& data_folder) {
+  plat::LogDiagnostic("the start waits for another start that carries saves over in " + LoggedPath(data_folder) +
+                      ", and tells the player so");
+  if (g_App == nullptr) return;
+  g_App->ShowUtf8MessageBox(plat::ToHostPath(data_folder).value_or(data_folder) +
+                                "\nで、ほかの起動がセーブデータを移しています。\n終わるまで待ちます。",
+                            kBoxInformation, plat::kDesktopWindow);
+}
 
 }  // namespace
 
@@ -101,22 +113,29 @@ std::optional<std::string> CarryEarlierFolderOver(const std::string& earlier, co
   const std::string folder = data_folder + name + '\\';
   const std::string what = "the saves and settings that an earlier version kept in " + LoggedPath(earlier);
   plat::CreateFolders(data_folder);
-  const plat::ExclusiveLock lock(data_folder + kLockName);
+  const plat::ExclusiveLock lock(data_folder + kLockName, [&] { TellTheWait(data_folder); });
   if (!lock.Holds()) {
+    const std::string in_the_way = plat::ToEnginePath(lock.InTheWay());
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": the lock " +
                         LoggedPath(data_folder + kLockName) + " cannot be taken (" + std::strerror(lock.Error()) +
-                        "); the earlier folder is left as it was, and the next start tries again");
-    return data_folder + kLockName;
+                        ") for " + LoggedPath(in_the_way) +
+                        "; the earlier folder is left as it was, and the next start tries again");
+    return in_the_way;
   }
   // Another start of the game carried it over while this one waited for the lock.
   if (plat::GetFileAttributes(folder)) return std::nullopt;
   if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return std::nullopt;
-  const std::string staging = data_folder + kStagingName;
-  const plat::CarriedFiles carried = plat::CarryPlainFiles(earlier, staging, folder, kLargestCarriedFile);
+  const plat::CarriedFiles carried =
+      plat::CarryPlainFiles(earlier, data_folder + kStagingPrefix, folder, kLargestCarriedFile);
+  if (carried.placed_by_another) {
+    plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) +
+                        " by another start at the same time; the copies of this start are discarded");
+    return std::nullopt;
+  }
   if (!carried.failure.empty()) {
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": " + carried.failure +
                         "; the earlier folder is left as it was, and the next start tries again");
-    return staging;
+    return carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/');
   }
   plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) + " (" + std::to_string(carried.copied) + " of " +
                       std::to_string(carried.found) + " files; the earlier folder is left as it was" +

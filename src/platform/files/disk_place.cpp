@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <sstream>
 
+#include "platform/files/descriptor_copy.h"
 #include "platform/files/host_path.h"
+#include "platform/files/resolved_path.h"
 #include "platform/files/unique_fd.h"
 
 namespace plat {
@@ -15,7 +19,73 @@ namespace {
 // A bound on the folders above a place, against a file system whose ".." never reaches the root.
 constexpr std::size_t kMaxDepth = 4096;
 
+// A folder as its file system holds it: the file system's device and the path from its root.
+struct InFileSystem {
+  std::string device;
+  std::string path;
+};
+
+// A path of the mount table, whose spaces, tabs, line ends and backslashes are octal escapes.
+std::string Unescaped(std::string_view field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const bool octal = field[i] == '\\' && i + 3 < field.size() &&
+                       std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                                   [](char c) { return c >= '0' && c <= '7'; });
+    if (octal) {
+      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      text += field[i];
+    }
+  }
+  return text;
+}
+
+bool IsOrBelow(const std::string& path, const std::string& folder) {
+  return path == folder || folder == "/" || (path.starts_with(folder) && path[folder.size()] == '/');
+}
+
+std::optional<InFileSystem> InFileSystemOf(std::string_view host_path) {
+  const UniqueFd folder(::open(std::string(host_path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct statx status {};
+  if (!folder.IsOpen() || ::statx(folder.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &status) != 0 ||
+      (status.stx_mask & STATX_MNT_ID) == 0) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> real = RealPathOfOpenFile(folder.get());
+  const UniqueFd table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      table.IsOpen() ? ReadContents(table.get(), std::size_t{16} << 20) : std::nullopt;
+  if (!real || !bytes) return std::nullopt;
+  const std::string mount_id = std::to_string(status.stx_mnt_id) + ' ';
+  std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+  // A line: the mount's number, its parent's, the device, the root of the mount in its file
+  // system, where it is mounted, and more.
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(mount_id)) continue;
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    if (!(fields >> id >> parent >> device >> root >> point)) return std::nullopt;
+    root = Unescaped(root);
+    point = Unescaped(point);
+    if (!IsOrBelow(*real, point)) return std::nullopt;
+    const std::string below = point == "/" ? *real : real->substr(point.size());
+    std::string path = (root == "/" ? "" : root) + below;
+    return InFileSystem{device, path.empty() ? "/" : path};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool MeetInFileSystem(std::string_view a, std::string_view b) {
+  const std::optional<InFileSystem> first = InFileSystemOf(a);
+  const std::optional<InFileSystem> second = InFileSystemOf(b);
+  return first && second && first->device == second->device &&
+         (IsOrBelow(first->path, second->path) || IsOrBelow(second->path, first->path));
+}
 
 std::optional<DiskPlace> DiskPlace::Of(std::string_view host_path) { return Open(host_path, true); }
 

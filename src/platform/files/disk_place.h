@@ -45,4 +45,10 @@ class DiskPlace {
 // takes them; nothing when either place cannot be told.
 std::optional<Placement> PlacementOnDisk(std::string_view path, std::string_view folder);
 
+// Whether the folders at host paths `a` and `b`, both there, are one or one lies in the other in
+// the file system that holds them, whatever mounts show them: a bind mount of a subfolder of a
+// folder elsewhere meets that folder, though no way up through ".." leads from one to the other.
+// False when either cannot be opened or its mount cannot be found.
+bool MeetInFileSystem(std::string_view a, std::string_view b);
+
 }  // namespace plat

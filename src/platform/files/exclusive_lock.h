@@ -1,10 +1,13 @@
 // A lock that keeps a step which several starts of the engine may take at once to one start at a
-// time: flock on a lock file, waited for while another process holds it. Where the file system
-// keeps no flock locks (a network home without its lock service), a holder file beside the lock
-// file stands in for it: made only where none is, it names the process that holds it, is waited
-// for while that process runs, and is taken over once it has ended.
+// time: flock on a lock file, waited for while another process holds it, and beside it a holder
+// file that names the process holding the lock. Where the file system keeps no flock locks (a
+// network home without its lock service) the holder file alone keeps the starts apart, and where
+// it keeps them a start without them still meets the holder file: made only where none is, it is
+// waited for while the process it names runs, and taken over once that process has ended. A
+// process of another machine or pid namespace is never taken for one that has ended.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,33 +18,50 @@ namespace plat {
 class ExclusiveLock {
  public:
   // Takes the lock file at the engine path `engine_path`, made when missing (its folder must be
-  // there), and waits for it while another process holds it; a wait of about a second is told
-  // in the log. Holds nothing when the file cannot be opened or locked, or when the holder file
-  // names a process on another machine that still holds it after a minute; Error then says why.
-  explicit ExclusiveLock(std::string_view engine_path);
+  // there), and waits for it while another process holds it; a wait of about a second is told in
+  // the log, and one of a few seconds to `on_long_wait`, once. Holds nothing when the lock or
+  // holder file cannot be opened, locked or taken over, or when the holder file names a process
+  // whose end cannot be seen from here that still holds it after a minute; Error then says why,
+  // InTheWay which file, and the log says so.
+  explicit ExclusiveLock(std::string_view engine_path, std::function<void()> on_long_wait = {});
   // Removes the holder file it made.
   ~ExclusiveLock();
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 
-  bool Holds() const { return fd_.IsOpen(); }
+  bool Holds() const { return held_; }
   // The errno of the failure when it holds nothing.
   int Error() const { return error_; }
+  // The host path of the file that stood in the way when it holds nothing: the one to remove once
+  // no start runs.
+  const std::string& InTheWay() const { return in_the_way_; }
 
  private:
-  bool TakeHolderFile(const std::string& host_path);
+  class Wait;
+  bool TakeHolderFile(const std::string& path, Wait& wait);
+  bool Fail(const std::string& path, int error, const std::string& why);
 
-  UniqueFd fd_;
-  // The host path of the holder file when it holds the lock through one.
+  UniqueFd lock_file_;
+  UniqueFd holder_file_;
+  // The host path of the holder file it made.
   std::string holder_;
+  std::string in_the_way_;
   int error_ = 0;
+  bool held_ = false;
 };
 
 // The name of the holder file beside the lock file `lock_name`.
 std::string HolderFileName(std::string_view lock_name);
 
+// flock with LOCK_EX | LOCK_NB on the open file `fd`, as the locks of this layer take it: 0, or
+// -1 with errno, which is the test's failure while one is set.
+int TryFlock(int fd);
+
 // For tests only: flock answers `error` (ENOLCK, say, as on a file system that keeps no locks)
 // instead of locking; 0 (the default) lets it lock.
 void SetLockFailureForTests(int error);
+// For tests only: while true, every lock holds at once and keeps nobody out, so that starts hold
+// it together.
+void SetLockSharedForTests(bool shared);
 
 }  // namespace plat

@@ -15,7 +15,9 @@
 #include "platform/files/file_identity.h"
 #include "platform/files/file_system_ops.h"
 #include "platform/files/host_path.h"
+#include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
+#include "platform/system/diagnostic_log.h"
 
 namespace plat {
 namespace {
@@ -131,61 +133,83 @@ UniqueFd OpenToEmpty(int parent, const std::string& name) {
   return folder;
 }
 
-// Removes every entry of the open folder but its folders; the name of one of those, if any.
-std::optional<std::string> RemoveAllButFolders(int folder) {
-  std::optional<std::string> within;
-  for (const std::string& name : NamesIn(folder)) {
+// What tells the mount that a folder lies on: a folder of another mount (a bind mount, say)
+// within a folder being removed is passed over with all it holds. The mount's number where the
+// system tells it, else the device, which tells the mounts of other file systems.
+std::optional<std::uint64_t> MountOf(int folder) {
+  struct statx status {};
+  if (::statx(folder, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) != 0) return std::nullopt;
+  if ((status.stx_mask & STATX_MNT_ID) != 0) return status.stx_mnt_id;
+  return (std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor;
+}
+
+// Removes every entry of the open folder but its folders; the names of those.
+std::vector<std::string> RemoveAllButFolders(int folder) {
+  std::vector<std::string> folders;
+  for (std::string& name : NamesIn(folder)) {
     struct stat status {};
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(status.st_mode)) {
       ::unlinkat(folder, name.c_str(), 0);
-    } else if (!within) {
-      within = name;
+    } else {
+      folders.push_back(std::move(name));
     }
   }
-  return within;
+  return folders;
 }
 
-// A folder met on the way down, by its name in the one above it.
+// A folder met on the way down, by its name in the one above it, with the folders within it not
+// yet removed.
 struct FolderOnTheWay {
   std::string name;
   FileIdentity identity;
+  std::vector<std::string> folders;
 };
 
-// Removes the entry `leaf` of the open folder `parent` with all it holds, following no link:
-// true when it is gone, or was never there. It goes down to a folder that holds none, removes
-// that one and goes back up a level, holding one folder open at a time whatever the depth; each
-// step up is checked against the way down, so that a folder moved meanwhile leads nowhere else.
+// Removes the entry `leaf` of the open folder `parent` with all it holds, following no link and
+// staying on the mount it lies on: true when it is gone, or was never there. It lists each folder
+// once, going down to a folder that holds none, removing that one and going back up a level,
+// holding one folder open at a time whatever the depth; each step up is checked against the way
+// down, so that a folder moved meanwhile leads nowhere else. A folder of another mount within it
+// is left, with the folders that hold it.
 bool RemoveTree(int parent, const std::string& leaf) {
   struct stat status {};
   if (::fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(status.st_mode)) return ::unlinkat(parent, leaf.c_str(), 0) == 0;
   UniqueFd folder = OpenToEmpty(parent, leaf);
   const std::optional<FileIdentity> top = IdentityOf(folder.get());
-  if (!top) return false;
-  std::vector<FolderOnTheWay> way;
+  const std::optional<std::uint64_t> mount = MountOf(folder.get());
+  if (!top || !mount || MountOf(parent) != mount) return false;
+  std::vector<FolderOnTheWay> way{{leaf, *top, RemoveAllButFolders(folder.get())}};
+  bool whole = true;
   for (;;) {
-    if (const std::optional<std::string> within = RemoveAllButFolders(folder.get())) {
-      UniqueFd below = OpenToEmpty(folder.get(), *within);
+    FolderOnTheWay& here = way.back();
+    if (!here.folders.empty()) {
+      const std::string name = std::move(here.folders.back());
+      here.folders.pop_back();
+      UniqueFd below = OpenToEmpty(folder.get(), name);
       const std::optional<FileIdentity> identity = IdentityOf(below.get());
-      if (!identity) return false;
-      way.push_back({*within, *identity});
+      if (!identity || MountOf(below.get()) != mount) {
+        whole = false;
+        continue;
+      }
+      way.push_back({name, *identity, RemoveAllButFolders(below.get())});
       folder = std::move(below);
       continue;
     }
-    if (way.empty()) break;
+    if (way.size() == 1) break;
     UniqueFd above(::openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const FolderOnTheWay& leaving = way.back();
-    if (IdentityOf(above.get()) != (way.size() > 1 ? way[way.size() - 2].identity : *top) ||
+    if (IdentityOf(above.get()) != way[way.size() - 2].identity ||
         IdentityOfEntry(above.get(), leaving.name.c_str()) != leaving.identity) {
       return false;
     }
     folder = std::move(above);
-    if (::unlinkat(folder.get(), leaving.name.c_str(), AT_REMOVEDIR) != 0) return false;
+    if (::unlinkat(folder.get(), leaving.name.c_str(), AT_REMOVEDIR) != 0) whole = false;
     way.pop_back();
   }
   folder.Reset();
-  return ::unlinkat(parent, leaf.c_str(), AT_REMOVEDIR) == 0;
+  return ::unlinkat(parent, leaf.c_str(), AT_REMOVEDIR) == 0 && whole;
 }
 
 // Copies the open plain file into the folder `to` as the new file `name`, with its permission
@@ -200,23 +224,22 @@ CopyEnd CopyPlainFile(int file, const struct stat& status, int to, const char* n
   return end == CopyEnd::kWhole && kept ? end : CopyEnd::kFailed;
 }
 
-// Copies the plain files of `from` into the folder `to`, naming the entries left behind in
-// `carried`: empty, or what failed.
-std::string CopyEach(const UniqueFd& from, int to, std::uint64_t largest, CarriedFiles& carried) {
+// Copies the plain files of `from` into the folder `to`, counting them in `made` and naming the
+// entries left behind in `carried`: empty, or what failed.
+std::string CopyEach(const UniqueFd& from, int to, std::uint64_t largest, std::size_t& made, CarriedFiles& carried) {
   std::string failure;
-  std::size_t copied = 0;
   ForEachEntry(from, largest, [&](const char* name, const Entry& entry) {
     ++carried.found;
     std::optional<LeftBehind> left = entry.left;
     if (!left) {
       const CopyEnd end =
-          FaultAt(copied) ? CopyEnd::kFailed : CopyPlainFile(entry.file.get(), entry.status, to, name, largest);
+          FaultAt(made) ? CopyEnd::kFailed : CopyPlainFile(entry.file.get(), entry.status, to, name, largest);
       if (end == CopyEnd::kFailed) {
         failure = Failed(std::string(name) + " cannot be copied");
         return false;
       }
       if (end == CopyEnd::kPastLimit) left = LeftBehind::kTooLarge;
-      if (end == CopyEnd::kWhole) ++copied;
+      if (end == CopyEnd::kWhole) ++made;
     }
     if (left) carried.left.emplace_back(*left, Utf8ToSjis(name));
     return true;
@@ -224,24 +247,64 @@ std::string CopyEach(const UniqueFd& from, int to, std::uint64_t largest, Carrie
   return failure;
 }
 
-// Counts the files of the open folder `staged`, gives it the permission bits `mode`, puts it
-// and all it holds on the disk and renames it to `placed`: empty, or what failed.
-std::string PutInPlace(int parent, int staged_folder, const Place& staged, const Place& placed, mode_t mode,
-                       CarriedFiles& carried) {
-  carried.copied = NamesIn(staged_folder).size();
-  // One flush of the file system, where a flush of each file as it was copied would wait for
-  // the disk once a file.
-  if (FaultAt(carried.copied) || ::fchmod(staged_folder, mode & 0777) != 0 || ::syncfs(staged_folder) != 0) {
-    return Failed("the copies cannot be put on the disk");
-  }
-  int renamed = ::renameat2(parent, staged.leaf.c_str(), parent, placed.leaf.c_str(), RENAME_NOREPLACE);
+// Renames the entry `from` of the open folder `parent` to `to`, never over a folder of that name.
+bool RenameNoReplace(int parent, const std::string& from, const std::string& to) {
+  if (::renameat2(parent, from.c_str(), parent, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   // A file system without the no-replace rename gets the plain one, which replaces at most an
   // empty folder: one with anything in it is never replaced.
-  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(parent, staged.leaf.c_str(), parent, placed.leaf.c_str());
-  if (renamed != 0) return Failed("the copies cannot be renamed to " + placed.Path());
+  return errno == EINVAL && ::renameat(parent, from.c_str(), parent, to.c_str()) == 0;
+}
+
+// Gives the open folder `staged_folder`, the entry `staged` of `parent`, the permission bits
+// `mode`, puts it and all it holds on the disk and renames it to `placed`, and counts the files it
+// holds as it takes its name: empty, or what failed. It renames that folder alone: another of its
+// name meanwhile is not taken for it; and it is given back its name when it holds fewer files than
+// the `made` copies.
+std::string PutInPlace(int parent, int staged_folder, const std::string& staged, const Place& placed, mode_t mode,
+                       std::size_t made, CarriedFiles& carried) {
+  // One flush of the file system, where a flush of each file as it was copied would wait for
+  // the disk once a file.
+  if (FaultAt(made) || ::fchmod(staged_folder, mode & 0777) != 0 || ::syncfs(staged_folder) != 0) {
+    return Failed("the copies cannot be put on the disk");
+  }
+  const std::optional<FileIdentity> filled = IdentityOf(staged_folder);
+  if (!filled || IdentityOfEntry(parent, staged.c_str()) != filled) {
+    errno = ESTALE;
+    return Failed("the folder of copies was moved away before it was renamed to " + placed.Path());
+  }
+  if (!RenameNoReplace(parent, staged, placed.leaf)) {
+    if (errno == EEXIST || errno == ENOTEMPTY) carried.placed_by_another = true;
+    return Failed("the copies cannot be renamed to " + placed.Path());
+  }
+  carried.copied = NamesIn(staged_folder).size();
+  if (carried.copied < made) {
+    if (IdentityOfEntry(parent, placed.leaf.c_str()) == filled) RenameNoReplace(parent, placed.leaf, staged);
+    errno = ESTALE;
+    return Failed(placed.Path() + " holds " + std::to_string(carried.copied) + " of the " + std::to_string(made) +
+                  " copies made");
+  }
   // The folder stands whole: a parent not yet on the disk is as any change the system holds back.
   ::fsync(parent);
   return {};
+}
+
+// Removes the folders of copies that starts which have ended left beside `prefix` in the open
+// folder `parent`: those named after a process that has ended, and the one an earlier version
+// made under `prefix` itself (starts take turns under the lock). One that cannot be removed is
+// told in the log and left: it stands in no start's way.
+void RemoveEndedStaging(int parent, const std::string& prefix, const ProcessRecord& self) {
+  const std::string own = prefix + '.';
+  for (const std::string& name : NamesIn(parent)) {
+    if (name != prefix && !name.starts_with(own)) continue;
+    if (name != prefix) {
+      const std::optional<ProcessRecord> maker = ParseRecordWord(std::string_view(name).substr(own.size()));
+      if (!maker || StateOf(*maker, self) != ProcessState::kEnded) continue;
+    }
+    if (!RemoveTree(parent, name)) {
+      LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole (" +
+                    std::strerror(errno) + "); it is left");
+    }
+  }
 }
 
 }  // namespace
@@ -266,14 +329,14 @@ std::optional<std::vector<std::uint8_t>> ReadPlainFile(std::string_view engine_f
   return ReadContents(entry.file.get(), limit);
 }
 
-CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging, std::string_view to,
+CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging_prefix, std::string_view to,
                              std::uint64_t largest) {
   CarriedFiles carried;
-  const std::optional<Place> staged = PlaceOf(staging);
+  const std::optional<Place> prefix = PlaceOf(staging_prefix);
   const std::optional<Place> placed = PlaceOf(to);
   const UniqueFd from = OpenFolder(engine_folder, O_RDONLY);
   struct stat from_status {};
-  if (!staged || !placed || staged->parent != placed->parent) {
+  if (!prefix || !placed || prefix->parent != placed->parent) {
     carried.failure = "the new folder and the one it is made in first do not lie side by side";
     return carried;
   }
@@ -287,23 +350,35 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
     carried.failure = Failed(placed->parent + " cannot be opened");
     return carried;
   }
-  if (!RemoveTree(parent.get(), staged->leaf)) {
-    carried.failure = Failed(staged->Path() + ", left by a copy cut short, cannot be removed");
+  const ProcessRecord self = ThisProcess();
+  RemoveEndedStaging(parent.get(), prefix->leaf, self);
+  // The name is this process's alone: what it holds is left by this process, from a copy cut short.
+  const Place staged{placed->parent, prefix->leaf + '.' + RecordWord(self)};
+  carried.staging = staged.Path();
+  if (!RemoveTree(parent.get(), staged.leaf)) {
+    carried.failure = Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
     return carried;
   }
-  if (::mkdirat(parent.get(), staged->leaf.c_str(), S_IRWXU) != 0) {
-    carried.failure = Failed(staged->Path() + " cannot be made");
+  if (::mkdirat(parent.get(), staged.leaf.c_str(), S_IRWXU) != 0) {
+    carried.failure = Failed(staged.Path() + " cannot be made");
     return carried;
   }
   const UniqueFd staged_folder(
-      ::openat(parent.get(), staged->leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  carried.failure = staged_folder.IsOpen() ? CopyEach(from, staged_folder.get(), largest, carried)
-                                           : Failed(staged->Path() + " cannot be opened");
+      ::openat(parent.get(), staged.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  std::size_t made = 0;
+  carried.failure = staged_folder.IsOpen() ? CopyEach(from, staged_folder.get(), largest, made, carried)
+                                           : Failed(staged.Path() + " cannot be opened");
   if (carried.failure.empty()) {
     carried.failure =
-        PutInPlace(parent.get(), staged_folder.get(), *staged, *placed, from_status.st_mode, carried);
+        PutInPlace(parent.get(), staged_folder.get(), staged.leaf, *placed, from_status.st_mode, made, carried);
   }
-  if (!carried.failure.empty()) RemoveTree(parent.get(), staged->leaf);
+  // Only the folder this start filled, when it still has its name: one of another start is that
+  // start's.
+  const bool still_named = IdentityOfEntry(parent.get(), staged.leaf.c_str()) == IdentityOf(staged_folder.get());
+  if (!carried.failure.empty() && still_named) {
+    RemoveTree(parent.get(), staged.leaf);
+  }
+  if (carried.placed_by_another) carried.failure.clear();
   UpdateListingOf(placed->Path());
   return carried;
 }

@@ -29,19 +29,25 @@ struct CarriedFiles {
   std::size_t found = 0;   // the entries of the earlier folder
   std::size_t copied = 0;  // the files that the new folder holds as it takes its name
   std::vector<std::pair<LeftBehind, std::string>> left;  // the names of the entries not copied, with why
+  std::string staging;  // the host path of the folder the copies were made in
   std::string failure;  // in UTF-8, what failed and why; empty when `to` stands
+  // Another start made `to` while this one copied: this start's copies are gone, and `to` is that
+  // start's.
+  bool placed_by_another = false;
 };
 
 // Copies them into the new folder `to`, whole or not at all; the other entries are left behind
-// and named. The copies are made in the folder `staging` beside it (a left-over one, of a copy
-// cut short, is removed first with all it holds), each with its contents, permission bits and
-// last-write time; the folder takes the permission bits of `engine_folder`, all is put on the
-// disk at once, and the folder is renamed to `to` (never over a folder of that name), and the
-// folder that holds them is put on the disk last. A file that holds more than `largest` bytes,
-// or comes to while it is copied, is left behind, its copy removed. After a failure `staging` is
-// gone and `to` not made. The folders that hold `to` are made when missing. Two processes must not
-// carry into the same `staging` at once: the caller keeps them apart.
-CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging, std::string_view to,
+// and named. The copies are made in a folder of this start's own beside it, named `staging_prefix`,
+// a dot and the process that makes it (never a name another start uses at the same time), each
+// with its contents, permission bits and last-write time; the folder takes the permission bits of
+// `engine_folder`, all is put on the disk at once, and that folder alone (by what it is, not by
+// its name) is renamed to `to`, never over a folder of that name, and counted once it has the
+// name; the folder that holds them is put on the disk last. Folders of copies that starts which
+// have ended left beside it are removed first with all they hold (a mount within them is left
+// whole). A file that holds more than `largest` bytes, or comes to while it is copied, is left
+// behind, its copy removed. After a failure this start's folder of copies is gone and `to` not
+// made by this start. The folders that hold `to` are made when missing.
+CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging_prefix, std::string_view to,
                              std::uint64_t largest);
 
 // For tests only, so that they can end the process at every step of CarryPlainFiles or fail one

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/exclusive_lock.h"
+
 namespace plat {
 namespace {
 
@@ -62,8 +64,15 @@ SingleInstance::Claim SingleInstance::Take(const std::string& lock_path, std::fu
   Release();
   const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return Claim::kUnavailable;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (TryFlock(fd) != 0) {
+    const int error = errno;
     close(fd);
+    // Only a lock held by another tells of another instance; one the file system refuses (no lock
+    // service) tells nothing, and keeps nobody out.
+    if (error != EWOULDBLOCK) {
+      errno = error;
+      return Claim::kUnavailable;
+    }
     AskFirstToComeToTheFront(lock_path);
     return Claim::kAnotherRuns;
   }

@@ -27,7 +27,8 @@ class SingleInstance {
   // Takes the lock file at the host path `lock_path`. kFirst: this instance holds it, and, once
   // StartAnswering was called, `on_front_request` runs (on a thread of its own) for each request
   // of a later instance; kAnotherRuns: another instance holds it and has been asked to come to the
-  // front; kUnavailable: the lock file cannot be made, and nothing is held.
+  // front; kUnavailable: the lock file cannot be made or its file system keeps no locks, and
+  // nothing is held.
   Claim Take(const std::string& lock_path, std::function<void()> on_front_request);
   // Starts answering the requests, those made since Take first; nothing without a socket or when
   // answering already.

@@ -38,6 +38,21 @@ std::string DesktopFolder(const char* variable, const std::string& home, std::st
   return set != nullptr && set[0] == '/' ? WithSlash(set) : home + std::string(fallback);
 }
 
+// Where the host path leads when its last name is a link, followed however far it leads, also
+// to nothing yet; the path itself otherwise.
+std::string WhereLinkLeads(std::string path) {
+  // As many links as the system follows in one path.
+  for (int links = 0; links < 40; ++links) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    char target[4096];
+    const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return path;
+    const std::string leads(target, static_cast<std::size_t>(size));
+    path = leads.front() == '/' ? leads : path.substr(0, path.rfind('/') + 1) + leads;
+  }
+  return path;
+}
+
 // $XDG_CONFIG_HOME, else the .config folder of the home folder.
 std::string ConfigFolder(const std::string& home) { return DesktopFolder("XDG_CONFIG_HOME", home, ".config/"); }
 
@@ -201,13 +216,15 @@ std::optional<std::string> OverlappingDesktopFolder(std::string_view engine_path
     desktop_folders.push_back(*own);
   }
   for (const std::string& desktop_folder : desktop_folders) {
+    // A link that leads nowhere yet is where it leads: the folder is made there.
+    const std::string leads_to = WhereLinkLeads(desktop_folder);
     // A folder that cannot be reached holds no game's folder either.
-    const std::optional<DiskPlace> place = DiskPlace::Of(desktop_folder);
+    const std::optional<DiskPlace> place = DiskPlace::Of(leads_to);
     if (!place) continue;
     const bool holds = place->In(*folder).value_or(Placement::kApart) != Placement::kApart;
     // Where the way up from the folder cannot be told, it may lie anywhere.
     const bool lies_in = folder->In(*place) != Placement::kApart;
-    if (holds || lies_in) return desktop_folder;
+    if (holds || lies_in || MeetInFileSystem(*real, leads_to)) return desktop_folder;
   }
   return std::nullopt;
 }

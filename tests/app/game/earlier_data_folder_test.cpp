@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -40,6 +41,7 @@
 #include "platform/files/exclusive_lock.h"
 #include "platform/files/host_path.h"
 #include "platform/files/plain_files.h"
+#include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
 
@@ -158,9 +160,19 @@ std::string HostName() {
   return name;
 }
 
-// A holder file's record, as the lock writes it.
-std::string HolderRecord(pid_t pid, unsigned long long start, const std::string& boot, const std::string& host) {
-  return "pid " + std::to_string(pid) + "\nstart " + std::to_string(start) + "\nboot " + boot + "\nhost " + host + "\n";
+// The number of this process's pid namespace.
+std::string PidSpace() {
+  const std::string link = fs::read_symlink("/proc/self/ns/pid").string();
+  return link.substr(link.find('[') + 1, link.find(']') - link.find('[') - 1);
+}
+
+// A holder file's record, as the lock writes it; of this machine (as the test names it) and pid
+// namespace unless the record says otherwise.
+std::string HolderRecord(pid_t pid, unsigned long long start, const std::string& boot, const std::string& host,
+                         const std::string& machine = "0123456789abcdef0123456789abcdef",
+                         const std::string& pid_space = PidSpace()) {
+  return "pid " + std::to_string(pid) + "\nstart " + std::to_string(start) + "\nboot " + boot + "\nhost " + host +
+         "\nmachine " + machine + "\npid-space " + pid_space + "\n";
 }
 
 // A process number that no process has now: one of a child that ended.
@@ -195,8 +207,26 @@ struct LockHolder {
   int release = -1;
 };
 
+// While it lives, the lock takes this process for one of the machine `id` (started as `boot`, by
+// default as this machine was), named by files of a folder in `folder`.
+class ScopedMachineId {
+ public:
+  ScopedMachineId(const std::string& folder, const std::string& id, std::string boot = "") {
+    const std::string files = folder + "machine-" + id;
+    if (boot.empty()) boot = SystemFileLine("/proc/sys/kernel/random/boot_id");
+    fs::create_directories(files);
+    std::ofstream(files + "/machine-id") << id << "\n";
+    std::ofstream(files + "/boot_id") << boot << "\n";
+    plat::SetMachineFilesForTests(files);
+  }
+  ~ScopedMachineId() { plat::SetMachineFilesForTests(""); }
+  ScopedMachineId(const ScopedMachineId&) = delete;
+  ScopedMachineId& operator=(const ScopedMachineId&) = delete;
+};
+
 class EarlierDataFolderTest : public GameSetUpTest {
  protected:
+  const ScopedMachineId machine_{game_.HostPath(), "0123456789abcdef0123456789abcdef"};
   std::string Host(const std::string& relative) const { return game_.HostPath() + relative; }
   // The folder an earlier version kept for the game Tale (or the one of `earlier`): its settings
   // files as the engine writes them (USER.CFG naming `chosen`), a save of one byte and one of
@@ -251,7 +281,7 @@ class EarlierDataFolderTest : public GameSetUpTest {
       const bool held[] = {
           game.SetUp() == 3,
           boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find("フォルダの作成に失敗しました") != std::string::npos &&
-              plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/:carrying/")) != std::string::npos,
+              plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/:carrying.")) != std::string::npos,
           EntriesOfDataFolder().empty(),
           std::count_if(log_.Lines().begin(), log_.Lines().end(), [](const std::string& line) {
             return line.find("No space left on device") != std::string::npos &&
@@ -456,6 +486,181 @@ TEST_F(EarlierDataFolderTest, StartsAtOnceCarryTheFolderOverOnceAndWhole) {
   }
 }
 
+// Runs `body` as the first process of a pid namespace of its own (and a user namespace, which
+// lets it have one), and answers with its end status; kNoNamespace where the system refuses.
+constexpr int kNoNamespace = 98;
+int InPidSpaceOfItsOwn(const std::function<int()>& body) {
+  const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+  if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
+      !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+      !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1")) {
+    return kNoNamespace;
+  }
+  int status = 0;
+  const pid_t first = fork();
+  if (first == 0) _exit(body());
+  return first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// How one of two starts at once runs: its machine, its flock, its pid namespace.
+struct StartAs {
+  std::string machine;
+  std::string boot;  // empty for this machine's
+  int lock_failure;
+  bool own_pid_space;
+};
+
+// Two first starts after the update at once, the first held in the middle of its copy until the
+// second waits for the lock (or, where the test hook lets both hold it, has ended): the game's
+// folder holds every save byte-equal, and nothing is left beside it. Where flock fails, two
+// machines of one host name share the home; a start in a pid namespace of its own meets one
+// outside it; and a start with flock meets one without. The log line of the second's wait is what
+// lets the first go on: a second start that took the lock over would never wait.
+TEST_F(EarlierDataFolderTest, TwoStartsAtOnceLeaveTheFolderWholeWhateverTheLockSees) {
+  WriteGame(3);
+  MakeEarlierFolder();
+  for (int i = 0; i < 200; ++i) {
+    game_.WriteFile(kEarlier + "SAVE" + std::to_string(100 + i) + ".DAT", std::string(1000 + i, static_cast<char>(i)));
+  }
+  const Files earlier = FilesIn(Host(kEarlier));
+  struct Case {
+    const char* how;
+    StartAs first, second;
+    bool shared = false;  // both hold the lock at once
+  };
+  const std::string here = "0123456789abcdef0123456789abcdef", other = "fedcba9876543210fedcba9876543210";
+  const StartAs plain{here, "", ENOLCK, false}, flock{here, "", 0, false}, own_space{here, "", ENOLCK, true};
+  for (const Case& c : {Case{"two machines of one host name", plain, {other, "another-start", ENOLCK, false}},
+                        Case{"the second in a pid namespace of its own", plain, own_space},
+                        Case{"the first in a pid namespace of its own", own_space, plain},
+                        Case{"one with flock and one without", flock, plain},
+                        Case{"one without flock and one with", plain, flock},
+                        Case{"both made to hold the lock at once", plain, plain, true}}) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(Host("data/kestrune"));
+    plat::ForgetFolderListings();
+    plat::SetLockSharedForTests(c.shared);
+    int held[2], go[2], lines[2];
+    ASSERT_EQ(pipe(held) | pipe(go) | pipe(lines), 0);
+    const auto start = [&](const StartAs& as, const std::function<int(std::size_t)>& fault) {
+      return StartChild([&, as, fault] {
+        const auto body = [&] {
+          const plat::ScopedDiagnosticSink sink([&](std::string_view line) {
+            const std::string text = std::string(line) + '\n';
+            (void)!write(lines[1], text.data(), text.size());
+          });
+          const ScopedMachineId machine(game_.HostPath(), as.machine, as.boot);
+          const ScopedLockFailure failure(as.lock_failure);
+          plat::SetCarryFaultForTests(fault);
+          SetUpGame game(game_.EnginePath());
+          return (game.SetUp() != 0 ? 1 : 0) | (boxes_.empty() ? 0 : 2);
+        };
+        return as.own_pid_space ? InPidSpaceOfItsOwn(body) : body();
+      });
+    };
+    char byte = 0;
+    const pid_t first = start(c.first, [&](std::size_t at) {
+      if (at == 100 && write(held[1], &byte, 1) == 1) (void)!read(go[0], &byte, 1);
+      return 0;
+    });
+    close(held[1]);
+    const bool first_holds = read(held[0], &byte, 1) == 1;
+    const pid_t second = start(c.second, [](std::size_t) { return 0; });
+    close(lines[1]);
+    int second_status = -1;
+    if (c.shared) {
+      second_status = EndStatus(second);
+    } else {
+      EXPECT_NE(LineSaying(lines[0], "waited a second for the lock"), "") << "the second start did not wait";
+    }
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    const int first_status = EndStatus(first);
+    if (!c.shared) second_status = EndStatus(second);
+    plat::SetLockSharedForTests(false);
+    for (const int fd : {held[0], go[0], go[1], lines[0]}) close(fd);
+    if (first_status == kNoNamespace || second_status == kNoNamespace) {
+      std::cout << "skipped: " << c.how << ": this system gives a process no pid namespace of its own\n";
+      continue;
+    }
+    EXPECT_TRUE(first_holds) << "the first start failed before its copy";
+    EXPECT_EQ(first_status, 0) << "1 the start failed, 2 it showed a box";
+    EXPECT_EQ(second_status, 0) << "1 the start failed, 2 it showed a box";
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"}) << "no folder of copies, no holder file";
+  }
+}
+
+// A holder file that the lock cannot take over (a folder left where it is moved aside, a pipe, a
+// folder in its place) ends the start with the box that names the file to remove and a line of
+// the log, never a start that goes on looking; nothing of the game's is made.
+TEST_F(EarlierDataFolderTest, AHolderFileThatCannotBeTakenOverEndsTheStartWithTheBoxNamingIt) {
+  const std::string lock = "data/kestrune/" + std::string(kCarryLock);
+  const std::string holder = plat::HolderFileName(lock);
+  struct Case {
+    const char* how;
+    std::function<void()> make;
+    std::string named;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a folder where the ended one is moved aside",
+            [&] {
+              game_.WriteFile(holder, HolderRecord(EndedProcess(), 0, SystemFileLine("/proc/sys/kernel/random/boot_id"),
+                                                   HostName()));
+              game_.MakeFolder(holder + ".ended/kept");
+            },
+            holder + ".ended"},
+           {"a pipe", [&] { mkfifo(Host(holder).c_str(), 0600); }, holder},
+           {"a folder", [&] { game_.MakeFolder(holder + "/kept"); }, holder}}) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(Host("data"));
+    WriteGame(3);
+    MakeEarlierFolder();
+    game_.MakeFolder("data/kestrune");
+    c.make();
+    const int status = ChildStatus([&] {
+      const ScopedLockFailure failure(ENOLCK);
+      SetUpGame game(game_.EnginePath());
+      const bool ended = game.SetUp() == 3;
+      const bool named = boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find(Host(c.named)) != std::string::npos;
+      const bool held[] = {ended, named};
+      return (held[0] ? 0 : 1) | (held[1] ? 0 : 2);
+    });
+    EXPECT_EQ(status, 0) << "1 the start went on, 2 no box or one that does not name " << c.named
+                         << " (142 it did not end)";
+    EXPECT_FALSE(game_.Exists(kCarried));
+  }
+}
+
+// A wait of a few seconds is told to the player: a holder file of another machine, waited for
+// since its end cannot be seen, shows the box that says the start waits, and the start goes on
+// once the file is gone.
+TEST_F(EarlierDataFolderTest, ALongWaitIsToldToThePlayer) {
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  game_.WriteFile("data/kestrune/" + plat::HolderFileName(kCarryLock),
+                  HolderRecord(getpid(), 1, "another-start", HostName(), "fedcba9876543210fedcba9876543210"));
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t start = StartChild([&] {
+    const ScopedLockFailure failure(ENOLCK);
+    const plat::ScopedMessageBoxAnswers answers([&](const plat::MessageBoxRequest& request) {
+      boxes_.push_back(request);
+      const std::string text = plat::MessageBoxText(request) + '\n';
+      (void)!write(told[1], text.data(), text.size());
+      return plat::IDOK;
+    });
+    SetUpGame game(game_.EnginePath());
+    return game.SetUp() == 0 && boxes_.size() == 1 ? 0 : 1;
+  });
+  close(told[1]);
+  const std::string box = LineSaying(told[0], "終わるまで待ちます");
+  fs::remove(Host("data/kestrune/" + plat::HolderFileName(kCarryLock)));
+  EXPECT_EQ(EndStatus(start), 0) << "1 the start failed or showed another box";
+  close(told[0]);
+  EXPECT_NE(box, "") << "no box told of the wait";
+  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+}
+
 // Save folders whose names end in a character whose second byte is a backslash (表, ソ, 十, 能,
 // 予, 構), also one named as the start of another's: each first start after the update carries
 // every file whole, asks nothing, and leaves nothing beside the games' folders and the lock.
@@ -605,6 +810,42 @@ TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRe
   EXPECT_EQ(status, 0) << "1 the start failed or asked, 2 no open-file limit";
   EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
   EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+}
+
+// A folder bind-mounted inside a stale folder of copies (the one an earlier version left, and
+// one of a start that has ended) keeps its files: the removal stays on its own mount, and the
+// start carries the folder over all the same.
+TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles) {
+  WriteGame(3);
+  const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
+                            SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
+                            std::to_string(EndedProcess()) + ".0";
+  for (const std::string& stale : {std::string(":carrying"), ended}) {
+    SCOPED_TRACE(stale);
+    fs::remove_all(Host("data"));
+    fs::remove_all(Host("elsewhere"));
+    const Files earlier = MakeEarlierFolder();
+    for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
+    game_.MakeFolder("data/kestrune/" + stale + "/within/mounted");
+    const Files kept = FilesIn(Host("elsewhere"));
+    const int status = ChildStatus([&] {
+      const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
+          !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+          !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(Host("elsewhere").c_str(), Host("data/kestrune/" + stale + "/within/mounted").c_str(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        return kNoNamespace;
+      }
+      SetUpGame game(game_.EnginePath());
+      return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
+    });
+    if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no mount namespace of its own";
+    EXPECT_EQ(status, 0) << "1 the start failed or asked";
+    EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  }
 }
 
 // A save folder named with the longest name the system allows is carried over beside the

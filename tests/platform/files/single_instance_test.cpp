@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <thread>
 
+#include "platform/files/exclusive_lock.h"
 #include "support/scoped_environment.h"
 #include "support/temp_game_folder.h"
 
@@ -31,6 +33,21 @@ TEST(SingleInstanceTest, ALaterInstanceIsRefusedAndAsksTheFirstToComeToTheFront)
   // Once the first lets go, the next start is the first.
   first.Release();
   EXPECT_EQ(second.Take(lock, [] {}), plat::SingleInstance::Claim::kFirst);
+}
+
+// Where the file system refuses every flock (no lock service), a lock that cannot be had tells of
+// no other instance: the claim holds nothing, and the game runs without it rather than end.
+TEST(SingleInstanceTest, AFlockTheFileSystemRefusesTellsOfNoOtherInstance) {
+  test_support::TempGameFolder folder;
+  const std::string lock = folder.HostPath() + "game.lock";
+  for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+    plat::SetLockFailureForTests(error);
+    plat::SingleInstance first, second;
+    EXPECT_EQ(first.Take(lock, [] {}), plat::SingleInstance::Claim::kUnavailable) << error;
+    EXPECT_EQ(second.Take(lock, [] {}), plat::SingleInstance::Claim::kUnavailable) << error;
+    EXPECT_FALSE(first.Holds());
+  }
+  plat::SetLockFailureForTests(0);
 }
 
 size_t ThreadCount() {

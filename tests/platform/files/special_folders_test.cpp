@@ -110,6 +110,34 @@ TEST(SpecialFolders, AFolderThatIsLiesInOrHoldsOneOfTheDesktopsOwnFoldersIsNamed
   EXPECT_EQ(failures, "");
 }
 
+// A folder that a bind mount of a subfolder of the desktop's settings folder shows elsewhere lies
+// in that folder, though its way up leads elsewhere; and a settings folder named by a link that
+// leads nowhere yet is where the link leads, not where the link lies.
+TEST(SpecialFolders, ABindMountOfADesktopSubfolderAndADanglingLinkAreToldByWhereTheyLead) {
+  const test_support::TempGameFolder root;
+  for (const char* name : {"home/cfg/systemd", "home/Documents", "home/Papers"}) root.MakeFolder(name);
+  const std::string host = root.HostPath();
+  const ScopedEnvironment home("HOME", (host + "home").c_str());
+  const ScopedEnvironment data("XDG_DATA_HOME", (host + "home/share").c_str());
+  const ScopedEnvironment state("XDG_STATE_HOME", (host + "home/state").c_str());
+  const ScopedEnvironment cache("XDG_CACHE_HOME", (host + "home/cache").c_str());
+  {
+    std::filesystem::create_directory_symlink(host + "home/Papers/settings", host + "home/cfglink");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", (host + "home/cfglink").c_str());
+    EXPECT_EQ(plat::OverlappingDesktopFolder(root.EnginePath("home\\Papers")), host + "home/cfglink/")
+        << "a dangling link judged by its name";
+  }
+  const ScopedEnvironment config("XDG_CONFIG_HOME", (host + "home/cfg").c_str());
+  const test_support::OwnMountsRun run =
+      test_support::RunWithBindMounts({{host + "home/cfg/systemd", host + "home/Documents"}}, [&] {
+        const std::optional<std::string> found = plat::OverlappingDesktopFolder(root.EnginePath("home\\Documents"));
+        return found == host + "home/cfg/" ? std::string()
+                                           : "the bound subfolder meets " + found.value_or("none") + "\n";
+      });
+  if (!run.refused.empty()) GTEST_SKIP() << "no mount namespace of its own: " << run.refused;
+  EXPECT_EQ(run.failures, "");
+}
+
 // Takes from this thread, while it lives, root's power to read and search any folder whatever its
 // mode, so that a folder its owner may not list is one that root may not list either.
 class ScopedWithoutFolderOverride {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -385,6 +388,27 @@ TEST_F(DemoStartRoadsGuiTest, TheFirstStartShowsTheChooserAndTheGameRunsWithItsS
   EXPECT_TRUE(std::filesystem::is_regular_file(table + "APP_CFG.DAT"));
 }
 
+// A folder picked where the game's save folder cannot be made (something not a folder holds its
+// name, as a folder the player cannot write refuses it): the box that says so, naming the folder,
+// then the box that the start cannot go on without a save folder, and the start ends.
+TEST_F(DemoStartRoadsGuiTest, AFolderPickedWhereTheSaveFolderCannotBeMadeShowsBothBoxesAndTheStartEnds) {
+  const std::string refused = Documents("Plain") + "Kestrune Demo SaveData";
+  std::ofstream(refused) << "in the way";
+  Shown title;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_refused.png",
+                 OpenFolderAndTakeIt(0, "demo_start_plain_refused.png", Documents("")));
+  player_.Expect(kBoxTitle, 1, "demo_start_save_folder_not_made.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_after_refusal.png", &PressReturn);
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_refused_not_reached.png"), 1);
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_EQ(player_.Seen(), (std::vector<std::string>{kChooserTitle, kBoxTitle, kBoxTitle}));
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): " + refused +
+                     "\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。"))
+      << Joined(log_.Lines());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): セーブデータ作成フォルダがないため、起動できません。"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(refused));
+}
+
 // A settings template that names a folder the player did not choose here (settings copied from
 // another machine) is taken as a folder that is gone: the question, then the chooser. Without a
 // sound output the game's warning shows over its window, its do-not-show-again box ticked by the
@@ -533,10 +557,66 @@ bool TextOnLightGround(const Shown& shown) {
   return 2 * light > static_cast<std::ptrdiff_t>(shown.pixels.size()) && ink > 200;
 }
 
+// The mean colour of the square of `side` pixels from (left, top).
+uint32_t MeanColour(const Shown& shown, int32_t left, int32_t top, int32_t side) {
+  std::array<uint32_t, 3> sums{};
+  for (int32_t y = top; y < top + side; ++y) {
+    for (int32_t x = left; x < left + side; ++x) {
+      for (std::size_t channel = 0; channel < 3; ++channel) sums[channel] += (shown.At(x, y) >> (8 * channel)) & 0xFF;
+    }
+  }
+  uint32_t mean = 0;
+  for (std::size_t channel = 0; channel < 3; ++channel) mean |= (sums[channel] / static_cast<uint32_t>(side * side)) << (8 * channel);
+  return mean;
+}
+
+// Whether two colours differ by at most `most` in each channel.
+bool Near(uint32_t a, uint32_t b, int most) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > most) return false;
+  }
+  return true;
+}
+
+// The title's sky shades from 1B1640 in its top row to 6A4C8C in its last (of 600): its mean
+// colour over `rows` rows from `top`.
+uint32_t TitleSky(int32_t top, int32_t rows) {
+  uint32_t mean = 0;
+  for (const auto [shift, first, last] : {std::array{0, 0x40, 0x8C}, std::array{8, 0x16, 0x4C}, std::array{16, 0x1B, 0x6A}}) {
+    int32_t sum = 0;
+    for (int32_t y = top; y < top + rows; ++y) sum += first + (last - first) * y / 599;
+    mean |= static_cast<uint32_t>(sum / rows) << shift;
+  }
+  return mean;
+}
+
+// In the colours of a palette the title keeps its colours on average: each block of 8 x 8 of
+// the sky right of the moon has the sky's colour there, the moon's middle the moon's, and the sky
+// shows many more of the palette's colours than the few bands of its nearest colours. The
+// tolerance is beyond what the dither and the palette's cells lose, and far below half a step of
+// the palette's levels.
+void ExpectTheTitleKeptItsColours(const Shown& title) {
+  constexpr int kTolerance = 8;
+  EXPECT_TRUE(Near(MeanColour(title, kMoonX - 8, kMoonY - 8, 16), kMoonColour, kTolerance))
+      << std::hex << MeanColour(title, kMoonX - 8, kMoonY - 8, 16);
+  std::set<uint32_t> sky_colours;
+  for (int32_t top = 0; top < 224; top += 8) {
+    for (int32_t left = 712; left < 792; left += 8) {
+      EXPECT_TRUE(Near(MeanColour(title, left, top, 8), TitleSky(top, 8), kTolerance))
+          << "the sky at " << left << ", " << top << ": " << std::hex << MeanColour(title, left, top, 8) << " for "
+          << TitleSky(top, 8);
+      for (int32_t y = top; y < top + 8; ++y) {
+        for (int32_t x = left; x < left + 8; ++x) sky_colours.insert(title.At(x, y));
+      }
+    }
+  }
+  EXPECT_GE(sky_colours.size(), 8u) << "the sky's colours";
+}
+
 // On a desktop of 8 bits a pixel (a palette): a game that runs only in a window shows its box
 // that asks for HighColor, which Return closes, and the start ends with 5; a game that may also
-// run in full screen runs in its window there, drawn in the desktop's colours, to its title, and
-// ends by its quit question.
+// run in full screen runs in its window there, drawn in the desktop's colours, dithered, to its
+// title, and ends by its quit question.
 TEST_F(DemoStartRoadsGuiTest, OnADesktopOfEightBitsTheHighColorBoxIsSeenOrTheGameRunsInItsWindow) {
   const EightBitDesktop desktop;
   ASSERT_TRUE(desktop.Up()) << "Xvfb with a desktop of 8 bits (eight_bit_xvfb.log)";
@@ -570,16 +650,16 @@ TEST_F(DemoStartRoadsGuiTest, OnADesktopOfEightBitsTheHighColorBoxIsSeenOrTheGam
       hand.Tap(kReturn);
       EXPECT_EQ(game.EndedWithin(60), std::optional<int>(5)) << ReadBytes(log);
     } else {
-      // The opening movie is skipped by a click; the title's moon then shows, in the palette's
-      // nearest colour (light yellow).
+      // The opening movie is skipped by a click; the title's moon then shows.
       const plat::Rect area = shown->second;
       hand.Click(plat::Point{area.left + kReadX, area.top + kReadY});
       Shown title;
       ASSERT_TRUE(test_support::HoldsWithin(60, [&] {
         title = desktop.Read(area);
-        return title.width == 800 && title.At(kMoonX, kMoonY) == 0xFFFF99;
+        return title.width == 800 && Near(MeanColour(title, kMoonX - 8, kMoonY - 8, 16), kMoonColour, 32);
       })) << ReadBytes(log);
       EXPECT_TRUE(WritePng(road.png, title.pixels, title.width, title.height));
+      ExpectTheTitleKeptItsColours(title);
       desktop.Close(shown->first);
       Shown question;
       EXPECT_TRUE(test_support::HoldsWithin(30, [&] {

@@ -46,7 +46,7 @@ void MemcpyFrame(benchmark::State& state) {
 void DitherFrame(benchmark::State& state) {
   const std::vector<uint32_t> source = Frame();
   std::vector<uint8_t> target(source.size());
-  const plat::PaletteDither dither;
+  const plat::PaletteDither dither(plat::kMostCubeLevels);
   for (auto _ : state) {
     for (int32_t y = 0; y < kHeight; ++y) {
       const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * kWidth;

@@ -25,10 +25,11 @@ uint32_t Distance(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-uint32_t CubeColour(std::size_t index) {
-  const auto channel = [](std::size_t level) { return static_cast<uint32_t>(level * 255 / (kCubeLevels - 1)); };
-  return channel(index / (kCubeLevels * kCubeLevels)) << 16 | channel(index / kCubeLevels % kCubeLevels) << 8 |
-         channel(index % kCubeLevels);
+uint32_t CubeColour(std::size_t index, uint32_t levels) {
+  const auto channel = [levels](std::size_t level) {
+    return static_cast<uint32_t>((level * 255 + (levels - 1) / 2) / (levels - 1));
+  };
+  return channel(index / (levels * levels)) << 16 | channel(index / levels % levels) << 8 | channel(index % levels);
 }
 
 std::size_t NearestColour(std::span<const uint32_t> colours, uint32_t rgb) {
@@ -42,24 +43,23 @@ std::size_t NearestColour(std::span<const uint32_t> colours, uint32_t rgb) {
 // A value between two levels goes up to the higher one under the thresholds below its fraction
 // of the step: over the 64 places of the matrix the level averages the value to within a 64th of
 // a step.
-PaletteDither::PaletteDither() {
-  for (uint32_t rank = 0; rank < levels_.size(); ++rank) {
+PaletteDither::PaletteDither(uint32_t levels) : levels_(levels) {
+  for (uint32_t rank = 0; rank < thresholded_.size(); ++rank) {
     for (uint32_t value = 0; value < 256; ++value) {
-      const uint32_t scaled = value * (kCubeLevels - 1);
-      const uint32_t up = (scaled % 255) * 2 * levels_.size() > (2 * rank + 1) * 255 ? 1 : 0;
-      levels_[rank][value] = static_cast<uint8_t>(scaled / 255 + up);
+      const uint32_t scaled = value * (levels_ - 1);
+      const uint32_t up = (scaled % 255) * 2 * thresholded_.size() > (2 * rank + 1) * 255 ? 1 : 0;
+      thresholded_[rank][value] = static_cast<uint8_t>(scaled / 255 + up);
     }
   }
 }
 
 void PaletteDither::Row(const uint32_t* pixels, int32_t width, int32_t y, uint8_t* indices) const {
   std::array<const std::array<uint8_t, 256>*, kMatrixSide> row_levels{};
-  for (uint32_t x = 0; x < kMatrixSide; ++x) row_levels[x] = &levels_[BayerRank(x, static_cast<uint32_t>(y) % kMatrixSide)];
+  for (uint32_t x = 0; x < kMatrixSide; ++x) row_levels[x] = &thresholded_[BayerRank(x, static_cast<uint32_t>(y) % kMatrixSide)];
   for (int32_t x = 0; x < width; ++x) {
     const uint32_t pixel = pixels[x];
     const std::array<uint8_t, 256>& levels = *row_levels[static_cast<uint32_t>(x) % kMatrixSide];
-    indices[x] = static_cast<uint8_t>((levels[(pixel >> 16) & 0xFF] * kCubeLevels + levels[(pixel >> 8) & 0xFF]) *
-                                          kCubeLevels +
+    indices[x] = static_cast<uint8_t>((levels[(pixel >> 16) & 0xFF] * levels_ + levels[(pixel >> 8) & 0xFF]) * levels_ +
                                       levels[pixel & 0xFF]);
   }
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/window/palette_dither.h"
@@ -49,55 +50,70 @@ struct X11Picture::Target {
   Colormap colormap = 0;
   bool true_colour = false;
   // The pixel that shows each colour of the cube, and the cells held for it.
-  std::array<unsigned long, kCubeSize> cube{};
+  std::array<unsigned long, kMostCubeColours> cube{};
   std::vector<unsigned long> allocated;
-  PaletteDither dither;
+  std::optional<PaletteDither> dither;
 
   unsigned long TrueColourPixel(uint32_t argb) const {
     return IntoMask((argb >> 16) & 0xFF, visual->red_mask) | IntoMask((argb >> 8) & 0xFF, visual->green_mask) |
            IntoMask(argb & 0xFF, visual->blue_mask);
   }
 
-  // Each colour of the cube gets a cell of the colormap where one is free. Where the colormap is
-  // full, it gets the nearest colour the colormap holds, when that cell can be shared, else the
-  // nearest of the colours this picture holds and black and white, as the server shows them.
+  // The dither keeps a shade's colour on average only over evenly spaced levels, so the cube is
+  // the largest whose every colour the colormap gives (a desktop's colormap may hold colours of
+  // other programs, or a cube of its own). Where not even two levels fit, each colour of that
+  // cube shows as the nearest the colormap holds, when that cell can be shared, else as the
+  // nearest of the colours held and black and white.
   void FillCube(int screen) {
-    std::vector<std::size_t> missing;
-    std::vector<uint32_t> held_colours;
-    std::vector<unsigned long> held_pixels;
-    const auto hold = [&](std::size_t index, const XColor& colour) {
+    for (uint32_t levels = kMostCubeLevels; levels >= 2; --levels) {
+      if (AllocateCube(levels)) {
+        dither.emplace(levels);
+        return;
+      }
+      FreeCells();
+    }
+    dither.emplace(2);
+    SubstituteCube(screen);
+  }
+
+  bool AllocateCube(uint32_t levels) {
+    for (std::size_t index = 0; index < static_cast<std::size_t>(levels) * levels * levels; ++index) {
+      XColor colour = ColourOf(CubeColour(index, levels));
+      if (XAllocColor(display, colormap, &colour) == 0) return false;
       cube[index] = colour.pixel;
       allocated.push_back(colour.pixel);
-      held_colours.push_back(RgbOf(colour));
-      held_pixels.push_back(colour.pixel);
-    };
-    for (std::size_t index = 0; index < kCubeSize; ++index) {
-      XColor colour = ColourOf(CubeColour(index));
-      if (XAllocColor(display, colormap, &colour) != 0) {
-        hold(index, colour);
-      } else {
-        missing.push_back(index);
-      }
     }
-    if (missing.empty()) return;
+    return true;
+  }
+
+  void SubstituteCube(int screen) {
     std::vector<XColor> cells(static_cast<std::size_t>(std::clamp(visual->map_entries, 1, 256)));
     for (std::size_t i = 0; i < cells.size(); ++i) cells[i].pixel = i;
     XQueryColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
     std::vector<uint32_t> cell_colours;
     for (const XColor& cell : cells) cell_colours.push_back(RgbOf(cell));
+    std::vector<uint32_t> held_colours;
+    std::vector<unsigned long> held_pixels;
     for (const unsigned long pixel : {BlackPixel(display, screen), WhitePixel(display, screen)}) {
       if (pixel >= cells.size()) continue;
       held_colours.push_back(cell_colours[pixel]);
       held_pixels.push_back(pixel);
     }
-    for (const std::size_t index : missing) {
-      XColor colour = ColourOf(cell_colours[NearestColour(cell_colours, CubeColour(index))]);
+    for (std::size_t index = 0; index < dither->Colours(); ++index) {
+      const uint32_t wanted = CubeColour(index, dither->Levels());
+      XColor colour = ColourOf(cell_colours[NearestColour(cell_colours, wanted)]);
       if (XAllocColor(display, colormap, &colour) != 0) {
-        hold(index, colour);
+        allocated.push_back(colour.pixel);
+        cube[index] = colour.pixel;
       } else {
-        cube[index] = held_pixels.empty() ? 0 : held_pixels[NearestColour(held_colours, CubeColour(index))];
+        cube[index] = held_pixels.empty() ? 0 : held_pixels[NearestColour(held_colours, wanted)];
       }
     }
+  }
+
+  void FreeCells() {
+    if (!allocated.empty()) XFreeColors(display, colormap, allocated.data(), static_cast<int>(allocated.size()), 0);
+    allocated.clear();
   }
 };
 
@@ -130,11 +146,8 @@ X11Picture::X11Picture(std::unique_ptr<Target> target) : target_(std::move(targe
 
 X11Picture::~X11Picture() {
   if (DisplayConnectionLost()) return;
-  Target& target = *target_;
-  if (!target.allocated.empty()) {
-    XFreeColors(target.display, target.colormap, target.allocated.data(), static_cast<int>(target.allocated.size()), 0);
-  }
-  XFreeGC(target.display, target.gc);
+  target_->FreeCells();
+  XFreeGC(target_->display, target_->gc);
 }
 
 void X11Picture::Put(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {
@@ -158,7 +171,7 @@ void X11Picture::Put(const uint32_t* pixels, int32_t width, int32_t height, int3
       for (int32_t x = 0; x < width; ++x) XPutPixel(image, x, y, target.TrueColourPixel(row[x]));
       continue;
     }
-    target.dither.Row(row, width, y, indices.data());
+    target.dither->Row(row, width, y, indices.data());
     if (bytes) {
       auto* out = reinterpret_cast<uint8_t*>(image->data) + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
       for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(target.cube[indices[static_cast<std::size_t>(x)]]);

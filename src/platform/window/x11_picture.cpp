@@ -105,6 +105,8 @@ struct X11Picture::Target {
       if (XAllocColor(display, colormap, &colour) != 0) {
         allocated.push_back(colour.pixel);
         cube[index] = colour.pixel;
+        held_colours.push_back(RgbOf(colour));
+        held_pixels.push_back(colour.pixel);
       } else {
         cube[index] = held_pixels.empty() ? 0 : held_pixels[NearestColour(held_colours, wanted)];
       }

@@ -5,11 +5,17 @@
 // window as a window manager gives it), never by a scripted answer, up to the game's title or the
 // start's end. The pictures are written as demo_start_*.png into the build folder.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_game_copy.h"
@@ -385,6 +392,71 @@ TEST_F(DemoStartRoadsGuiTest, TheFirstStartShowsTheChooserAndTheGameRunsWithItsS
   EXPECT_TRUE(std::filesystem::is_regular_file(table + "APP_CFG.DAT"));
 }
 
+// A folder no one may make anything in while the object lives: its mode says so to the player,
+// and to a test run as root (whom the mode does not stop) the folder is made immutable as well.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(std::string path) : path_(std::move(path)) {
+    chmod(path_.c_str(), 0555);
+    if (!Writable()) return;
+    const int folder = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (folder >= 0 && ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (folder >= 0) close(folder);
+  }
+  ~UnwritableFolder() {
+    if (immutable_) {
+      const int folder = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+      int flags = 0;
+      if (folder >= 0 && ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(folder, FS_IOC_SETFLAGS, &flags);
+      }
+      if (folder >= 0) close(folder);
+    }
+    chmod(path_.c_str(), 0755);
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+  // Whether a folder can still be made in it.
+  bool Writable() const {
+    const std::string probe = path_ + "/probe";
+    if (mkdir(probe.c_str(), 0755) != 0) return false;
+    rmdir(probe.c_str());
+    return true;
+  }
+
+ private:
+  std::string path_;
+  bool immutable_ = false;
+};
+
+// A folder picked that the player cannot write: the box that the save folder could not be made
+// there, naming it, then the box that the start cannot go on without a save folder, and the start
+// ends.
+TEST_F(DemoStartRoadsGuiTest, AFolderPickedThatThePlayerCannotWriteShowsBothBoxesAndTheStartEnds) {
+  const UnwritableFolder plain(Documents("Plain"));
+  if (plain.Writable()) GTEST_SKIP() << "this machine lets the test write in any folder";
+  const std::string refused = Documents("Plain") + "Kestrune Demo SaveData";
+  Shown title;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_refused.png",
+                 OpenFolderAndTakeIt(0, "demo_start_plain_refused.png", Documents("")));
+  player_.Expect(kBoxTitle, 1, "demo_start_save_folder_not_made.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_after_refusal.png", &PressReturn);
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_refused_not_reached.png"), 1);
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_EQ(player_.Seen(), (std::vector<std::string>{kChooserTitle, kBoxTitle, kBoxTitle}));
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): " + refused +
+                     "\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。"))
+      << Joined(log_.Lines());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): セーブデータ作成フォルダがないため、起動できません。"));
+  EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
 // A settings template that names a folder the player did not choose here (settings copied from
 // another machine) is taken as a folder that is gone: the question, then the chooser. Without a
 // sound output the game's warning shows over its window, its do-not-show-again box ticked by the
@@ -533,10 +605,60 @@ bool TextOnLightGround(const Shown& shown) {
   return 2 * light > static_cast<std::ptrdiff_t>(shown.pixels.size()) && ink > 200;
 }
 
+// The mean colour of the square of `side` pixels from (left, top).
+uint32_t MeanColour(const Shown& shown, int32_t left, int32_t top, int32_t side) {
+  std::array<uint32_t, 3> sums{};
+  for (int32_t y = top; y < top + side; ++y) {
+    for (int32_t x = left; x < left + side; ++x) {
+      for (std::size_t channel = 0; channel < 3; ++channel) sums[channel] += (shown.At(x, y) >> (8 * channel)) & 0xFF;
+    }
+  }
+  uint32_t mean = 0;
+  for (std::size_t channel = 0; channel < 3; ++channel) mean |= (sums[channel] / static_cast<uint32_t>(side * side)) << (8 * channel);
+  return mean;
+}
+
+// Whether two colours differ by at most `most` in each channel.
+bool Near(uint32_t a, uint32_t b, int most) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > most) return false;
+  }
+  return true;
+}
+
+// The title's sky shades from 1B1640 in its top row to 6A4C8C in its last (of 600): its mean
+// colour over `rows` rows from `top`.
+uint32_t TitleSky(int32_t top, int32_t rows) {
+  uint32_t mean = 0;
+  for (const auto [shift, first, last] : {std::array{0, 0x40, 0x8C}, std::array{8, 0x16, 0x4C}, std::array{16, 0x1B, 0x6A}}) {
+    int32_t sum = 0;
+    for (int32_t y = top; y < top + rows; ++y) sum += first + (last - first) * y / 599;
+    mean |= static_cast<uint32_t>(sum / rows) << shift;
+  }
+  return mean;
+}
+
+// In the colours of a palette the title keeps its colours on average: each block of 8 x 8 of
+// the sky right of the moon has the sky's colour there, and the moon's middle the moon's. The
+// tolerance is beyond what the dither loses, and far below half a step of the palette's levels,
+// which the nearest colours alone miss by.
+void ExpectTheTitleKeptItsColours(const Shown& title) {
+  constexpr int kTolerance = 8;
+  EXPECT_TRUE(Near(MeanColour(title, kMoonX - 8, kMoonY - 8, 16), kMoonColour, kTolerance))
+      << std::hex << MeanColour(title, kMoonX - 8, kMoonY - 8, 16);
+  for (int32_t top = 0; top < 160; top += 8) {
+    for (int32_t left = 712; left < 792; left += 8) {
+      EXPECT_TRUE(Near(MeanColour(title, left, top, 8), TitleSky(top, 8), kTolerance))
+          << "the sky at " << left << ", " << top << ": " << std::hex << MeanColour(title, left, top, 8) << " for "
+          << TitleSky(top, 8);
+    }
+  }
+}
+
 // On a desktop of 8 bits a pixel (a palette): a game that runs only in a window shows its box
 // that asks for HighColor, which Return closes, and the start ends with 5; a game that may also
-// run in full screen runs in its window there, drawn in the desktop's colours, to its title, and
-// ends by its quit question.
+// run in full screen runs in its window there, drawn in the desktop's colours, dithered, to its
+// title, and ends by its quit question.
 TEST_F(DemoStartRoadsGuiTest, OnADesktopOfEightBitsTheHighColorBoxIsSeenOrTheGameRunsInItsWindow) {
   const EightBitDesktop desktop;
   ASSERT_TRUE(desktop.Up()) << "Xvfb with a desktop of 8 bits (eight_bit_xvfb.log)";
@@ -570,16 +692,20 @@ TEST_F(DemoStartRoadsGuiTest, OnADesktopOfEightBitsTheHighColorBoxIsSeenOrTheGam
       hand.Tap(kReturn);
       EXPECT_EQ(game.EndedWithin(60), std::optional<int>(5)) << ReadBytes(log);
     } else {
-      // The opening movie is skipped by a click; the title's moon then shows, in the palette's
-      // nearest colour (light yellow).
+      // The opening movie is skipped by a click; the title then shows, its moon and its sky
+      // down to the message window, and stays as it is once it has come in.
       const plat::Rect area = shown->second;
       hand.Click(plat::Point{area.left + kReadX, area.top + kReadY});
       Shown title;
+      Shown before;
       ASSERT_TRUE(test_support::HoldsWithin(60, [&] {
-        title = desktop.Read(area);
-        return title.width == 800 && title.At(kMoonX, kMoonY) == 0xFFFF99;
+        before = std::exchange(title, desktop.Read(area));
+        return title.width == 800 && title.pixels == before.pixels &&
+               Near(MeanColour(title, kMoonX - 8, kMoonY - 8, 16), kMoonColour, 32) &&
+               Near(MeanColour(title, 392, 392, 16), TitleSky(392, 16), 32);
       })) << ReadBytes(log);
       EXPECT_TRUE(WritePng(road.png, title.pixels, title.width, title.height));
+      ExpectTheTitleKeptItsColours(title);
       desktop.Close(shown->first);
       Shown question;
       EXPECT_TRUE(test_support::HoldsWithin(30, [&] {

@@ -10,7 +10,7 @@ constexpr int32_t kPointerDown = 8;
 }  // namespace
 
 void CMessageDialogView::Build(plat::DialogUi& ui) {
-  ui.WrappedText(text_, static_cast<float>(kWidth) - 24.0F);
+  ui.WrappedText(text_, ui.ContentWidth());
   ui.Separator();
   if (model_.HasSwitchOff()) {
     bool switch_off = model_.SwitchOff();

@@ -308,7 +308,7 @@ int CGameApp::FindSaveFolder(bool& chosen) {
 
 // The user picks the folder under which the game's save folder is made (or taken when it is
 // there already, after asking): 0, or kSetUpNoSaveFolder after its message; none when nothing
-// was chosen.
+// was chosen, or when the folder could not be made there (after the box that says so).
 std::optional<int> CGameApp::ChooseNewSaveFolder(bool& chosen) {
   const AppInfo& info = GetAppInfo();
   char documents[kMaxPath] = {};
@@ -321,7 +321,7 @@ std::optional<int> CGameApp::ChooseNewSaveFolder(bool& chosen) {
   if (!FolderExists(folder)) {
     if (!plat::CreateFolder(folder)) {
       ShowUtf8MessageBox(FolderText(kCreationFailed, folder), kBoxStop, plat::kDesktopWindow);
-      return kSetUpNoSaveFolder;
+      return std::nullopt;
     }
   } else if (!AskUtf8YesNo(FolderText(kAskSaveData, folder, info.application_name), kBoxQuestion,
                            plat::kDesktopWindow)) {

@@ -31,30 +31,39 @@ bool NotAtLineStart(std::string_view c) {
 
 bool NotAtLineEnd(std::string_view c) { return Listed(c, kinsoku::kNotAtLineEndSbcs, kinsoku::kNotAtLineEndDbcs); }
 
-bool IsWordLetter(std::string_view c) { return c.size() == 1 && c[0] != ' '; }
+bool IsWordLetter(char c) { return static_cast<uint8_t>(c) < 0x80 && c != ' '; }
+
+// Where the line is broken before the character `c` that does not fit: before the Latin word
+// the line ends in when `c` goes on with it (a word that fills the whole line is broken where it
+// is), else before `c`; and further back by one character that may not end a line.
+std::size_t BreakPoint(const std::string& line, std::string_view c) {
+  std::size_t cut = line.size();
+  if (c.size() == 1 && IsWordLetter(c[0])) {
+    std::size_t word = line.size();
+    while (word > 0 && IsWordLetter(line[word - 1])) --word;
+    if (word > 0) cut = word;
+  }
+  std::size_t before = cut;
+  while (before > 0 && (static_cast<uint8_t>(line[before - 1]) & 0xC0) == 0x80) --before;
+  if (before > 0) --before;
+  if (before > 0 && NotAtLineEnd(std::string_view(line).substr(before, cut - before))) cut = before;
+  return cut;
+}
 
 void WrapParagraph(std::string_view paragraph, float width, const TextMeasure& measure,
                    std::vector<std::string>& lines) {
   std::string line;
-  std::size_t last_char = 0;  // where the line's last character starts
   for (std::size_t at = 0; at < paragraph.size();) {
     const std::string_view c = paragraph.substr(at, CharLength(paragraph, at));
     at += c.size();
     if (!line.empty() && !NotAtLineStart(c) && measure(line + std::string(c)) > width) {
-      std::string carried;
-      const std::size_t space = line.rfind(' ');
-      if (IsWordLetter(c) && space != std::string::npos && space > 0) {
-        carried = line.substr(space + 1);
-        line.erase(space);
-      } else if (NotAtLineEnd(std::string_view(line).substr(last_char)) && last_char > 0) {
-        carried = line.substr(last_char);
-        line.erase(last_char);
-      }
+      const std::size_t cut = BreakPoint(line, c);
+      std::string carried = line.substr(cut);
+      line.erase(line.find_last_not_of(' ', cut == 0 ? 0 : cut - 1) + 1);
       lines.push_back(line);
       line = carried;
       if (line.empty() && c == " ") continue;
     }
-    last_char = line.size();
     line += c;
   }
   lines.push_back(line);

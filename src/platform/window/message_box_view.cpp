@@ -39,7 +39,7 @@ int ClosedAnswer(uint32_t style) {
 }
 
 void MessageBoxView::Build(DialogUi& ui) {
-  ui.WrappedText(text_, static_cast<float>(kWidth) - 24.0F);
+  ui.WrappedText(text_, ui.ContentWidth());
   ui.Separator();
   const std::vector<BoxButton> buttons = ButtonsOf(style_);
   ui.SetCursorX((ui.ContentWidth() - static_cast<float>(buttons.size()) * kButtonWidth) / 2.0F);

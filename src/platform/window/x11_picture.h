@@ -1,8 +1,8 @@
 // A window whose pixels SDL has no format for (on a desktop of 8 bits a pixel SDL opens windows
 // but cannot draw in them) is drawn in memory, and its picture put on the window through the
 // display's own calls: each colour becomes a pixel of the window's visual, by the visual's masks
-// where it has them, else as the nearest colour of a cube of six levels a primary, allocated in
-// the colormap the window shows with.
+// where it has them, else dithered to the largest cube of up to six levels a primary whose
+// colours the colormap the window shows with gives.
 #pragma once
 
 #include <SDL.h>

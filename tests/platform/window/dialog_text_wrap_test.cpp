@@ -35,6 +35,10 @@ TEST(DialogTextWrapTest, LinesBreakAtTheWidthByTheMessageWindowsRules) {
       {"an opening bracket goes down with what it opens", "あいう「え」", {"あいう", "「え」"}},
       {"a word goes down whole, its space dropped", "ab cdefgh", {"ab", "cdefgh"}},
       {"a word longer than the line is broken", "abcdefghij", {"abcdefgh", "ij"}},
+      {"a word after Japanese text goes down whole", "あいうabcdef", {"あいう", "abcdef"}},
+      {"an opening bracket goes down with the word it opens", "あい「abcdef", {"あい", "「abcdef"}},
+      {"Japanese text after a word breaks between two characters", "abcdefあい", {"abcdefあ", "い"}},
+      {"a half-width katakana is one character", "ｱｲｳｴｵ", {"ｱｲｳｴ", "ｵ"}},
       {"line feeds end lines, empty ones too", "あ\n\nい", {"あ", "", "い"}},
   };
   for (const Case& c : cases) {

@@ -122,6 +122,20 @@ class WindowManager {
                &event);
     XFlush(display_);
   }
+  // Asks the window manager, as its close box or a pager does, to close the window: it sends the
+  // window its close request (WM_DELETE_WINDOW).
+  void AskToClose(::Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display_);
+  }
 
  private:
   // Once a window of the test's own shows in a frame. A window manager that is still starting

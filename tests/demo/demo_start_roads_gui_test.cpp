@@ -516,7 +516,8 @@ TEST_F(DemoStartRoadsGuiTest, TheChooserTakesTheFolderSelectedByAClickOrTheArrow
   EXPECT_TRUE(title.pixels.empty());
 
   std::string plain;
-  player_.Expect(kChooserTitle, 2, "demo_start_chooser_clicked.png", SelectFolderAndClickOk(0, "demo_start_plain_selected.png"));
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_clicked.png",
+                 SelectFolderAndClickOk(0, "demo_start_plain_selected.png"));
   player_.Expect(kBoxTitle, 1, "demo_start_settings_not_written_at_the_end.png", &WaitAndPressReturn);
   const std::size_t logged_before = log_.Lines().size();
   ASSERT_EQ(RunToTheTitle(title, "demo_start_title_clicked.png", Ending::kByItsTitle,
@@ -536,7 +537,8 @@ TEST_F(DemoStartRoadsGuiTest, TheChooserTakesTheFolderSelectedByAClickOrTheArrow
 
   std::filesystem::remove_all(plain);
   player_.Expect(kBoxTitle, 2, "demo_start_folder_gone_managed.png", &PressReturn);
-  player_.Expect(kChooserTitle, 2, "demo_start_chooser_by_the_arrows.png", MoveByTheArrowsAndPressReturn("demo_start_table_selected.png"));
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_by_the_arrows.png",
+                 MoveByTheArrowsAndPressReturn("demo_start_table_selected.png"));
   player_.Expect(kBoxTitle, 2, "demo_start_quit_question_managed.png", &PressReturn);
   ASSERT_EQ(RunToTheTitle(title, "demo_start_title_by_the_arrows.png"), 0) << Joined(log_.Lines());
   EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());

@@ -202,8 +202,9 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
 // The window manager's close request for a dialog's own window closes the dialog as its close
 // box would; one for a window the dialog draws over is the window's own.
 bool TakeCloseRequest(WindowId window) {
-  const auto own = std::find_if(OpenDialogs().begin(), OpenDialogs().end(),
-                                [window](const OpenDialog* dialog) { return dialog->own_window != nullptr && dialog->window == window; });
+  const auto own = std::find_if(OpenDialogs().begin(), OpenDialogs().end(), [window](const OpenDialog* dialog) {
+    return dialog->own_window != nullptr && dialog->window == window;
+  });
   if (own == OpenDialogs().end()) return false;
   // Only the newest dialog takes input; an older one waits for it.
   if (*own == OpenDialogs().back()) {
@@ -282,7 +283,9 @@ namespace dialog_host {
 
 bool TakeEvent(const SDL_Event& event) {
   if (OpenDialogs().empty()) return false;
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return TakeCloseRequest(event.window.windowID);
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    return TakeCloseRequest(event.window.windowID);
+  }
   const WindowId window = InputEventWindow(event);
   if (window == 0) return false;
   // The newest dialog is modal: the input of every other window is dropped while it is open.

@@ -450,6 +450,8 @@ std::vector<uint8_t> DialogUi::PressedKeys() const {
 }
 
 int DialogUi::ArrowSteps() const {
+  // A field being typed in keeps its keys.
+  if (ImGui::GetIO().WantTextInput) return 0;
   const std::vector<SDL_Scancode>& keys = gui_.PressedKeys();
   return static_cast<int>(std::count(keys.begin(), keys.end(), SDL_SCANCODE_DOWN) -
                           std::count(keys.begin(), keys.end(), SDL_SCANCODE_UP));

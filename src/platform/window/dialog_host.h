@@ -73,7 +73,7 @@ class DialogUi {
   // Return or the keypad's Enter was pressed since the frame before: the default button's key.
   bool ReturnPressed() const;
   // The presses of Down less those of Up since the frame before: how far the arrow keys move a
-  // list's selection.
+  // list's selection (0 while a field is being typed in).
   int ArrowSteps() const;
   // Escape, the window's close box, or a watcher asked the dialog to close.
   bool CloseRequested() const { return close_requested_; }

@@ -30,6 +30,7 @@
 #include "demo_game_copy.h"
 #include "demo_reader.h"
 #include "demo_window.h"
+#include "demo_window_manager.h"
 #include "platform/files/host_path.h"
 #include "platform/window/dialog_host.h"
 #include "platform/window/system_message_box.h"
@@ -52,6 +53,8 @@ namespace {
 using namespace demo_test;
 
 constexpr xcb_keysym_t kReturn = 0xFF0D;
+constexpr xcb_keysym_t kUp = 0xFF52;
+constexpr xcb_keysym_t kDown = 0xFF54;
 // The title the chooser's window takes: the set-up's two lines made one.
 constexpr const char* kChooserTitle = "「Kestrune Demo」 セーブデータ作成フォルダの選択";
 // The boxes and the game's own dialogs are titled with the application name.
@@ -196,6 +199,7 @@ class Player {
     if (shot.frame >= 1 && !done_) {
       window_ = NewestWindowTitled(shot.title);
       done_ = current_.act(*this, shot, shot.frame - 1);
+      if (done_) answered_.push_back(shot.title);
     }
     // A dialog that does not take the player's answer is closed: it draws a frame at least on
     // every input and every idle half second, so this many frames are well beyond an answer.
@@ -204,18 +208,24 @@ class Player {
     return stuck;
   }
 
-  // The dialogs seen, in order, and whether every plan was met.
+  // The dialogs seen, in order, those the player answered (a dialog that closed before its
+  // answer is not among them), and whether every plan was met.
   const std::vector<std::string>& Seen() const { return seen_; }
+  const std::vector<std::string>& Answered() const { return answered_; }
   bool AllMet() const { return plans_.empty(); }
 
   // At a point of the dialog's picture: a click, or the pointer moved there.
   void ClickAt(int32_t x, int32_t y) const { hand_.Click(OnScreen(x, y)); }
   void PointAt(int32_t x, int32_t y) const { hand_.MoveTo(OnScreen(x, y)); }
   // Return in the dialog's window, given the keyboard.
-  void PressReturn() const {
+  void PressReturn() const { Press(kReturn); }
+  // A key in the dialog's window, given the keyboard.
+  void Press(xcb_keysym_t key) const {
     hand_.Focus(XWindowOf(window_));
-    hand_.Tap(kReturn);
+    hand_.Tap(key);
   }
+  // The dialog's own window on the display.
+  ::Window XWindow() const { return XWindowOf(window_); }
 
  private:
   struct Plan {
@@ -238,6 +248,7 @@ class Player {
   bool done_ = false;
   SDL_Window* window_ = nullptr;
   std::vector<std::string> seen_;
+  std::vector<std::string> answered_;
 };
 
 // The dialogs' acts.
@@ -289,6 +300,56 @@ Player::Act OpenFolderAndTakeIt(std::size_t row, std::string png, std::string fo
   };
 }
 
+// Selects the listed folder `row` (0 the first) by one click, then clicks OK; the chooser with the
+// folder selected is written to `png`.
+Player::Act SelectFolderAndClickOk(std::size_t row, std::string png) {
+  return [row, png](Player& player, const plat::DialogShot& shot, int frame) {
+    if (frame == 0) {
+      const std::vector<int32_t> rows = ListedRows(shot);
+      EXPECT_GT(rows.size(), row) << "the chooser lists the documents folder's folders";
+      if (rows.size() > row) player.ClickAt(40, rows[row]);
+    }
+    if (frame < 3) return false;
+    EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height));
+    const std::vector<plat::Point> buttons = DialogButtons(shot);
+    EXPECT_EQ(buttons.size(), 2u) << "OK and キャンセル";
+    if (!buttons.empty()) player.ClickAt(buttons.front().x, buttons.front().y);
+    return true;
+  };
+}
+
+// Moves the list's selection by the arrow keys, one key a frame apart: Down, Down, Down (the
+// last line stays), Up, Down; then Return. The chooser after the moves is written to `png`.
+Player::Act MoveByTheArrowsAndPressReturn(std::string png) {
+  return [png](Player& player, const plat::DialogShot& shot, int frame) {
+    constexpr xcb_keysym_t kMoves[] = {kDown, kDown, kDown, kUp, kDown};
+    constexpr int kApart = 2;
+    if (frame % kApart == 0 && frame / kApart < static_cast<int>(std::size(kMoves))) {
+      player.Press(kMoves[frame / kApart]);
+      return false;
+    }
+    if (frame < kApart * static_cast<int>(std::size(kMoves)) + 3) return false;
+    EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height));
+    player.PressReturn();
+    return true;
+  };
+}
+
+// Answers with Return only after the dialog has stood for a few frames.
+bool WaitAndPressReturn(Player& player, const plat::DialogShot&, int frame) {
+  if (frame < 5) return false;
+  player.PressReturn();
+  return true;
+}
+
+// Asks the window manager to close the dialog's window, as its close box does.
+Player::Act AskToClose(const WindowManager& window_manager) {
+  return [&window_manager](Player& player, const plat::DialogShot&, int) {
+    window_manager.AskToClose(player.XWindow());
+    return true;
+  };
+}
+
 bool ClickCancel(Player& player, const plat::DialogShot& shot, int) {
   const std::vector<plat::Point> buttons = DialogButtons(shot);
   EXPECT_EQ(buttons.size(), 2u) << "OK and キャンセル";
@@ -310,9 +371,14 @@ class DemoStartRoadsGuiTest : public DemoGameCopyTest {
     game_.MakeFolder(std::string("home/Documents/") + kTableFolder);
   }
 
-  // Runs the game until its title shows, reads it, then closes the window: the quit question is
-  // the player's to answer. Run's result; `title` takes what the window showed.
-  int RunToTheTitle(Shown& title, const std::string& png) {
+  // How the game is ended once its title shows: its window closed (the quit question is the
+  // player's to answer), or its title's "おわる", after which its MAIN ends.
+  enum class Ending { kClosed, kByItsTitle };
+
+  // Runs the game until its title shows, reads it, calls `at_the_title`, then ends the game.
+  // Run's result; `title` takes what the window showed.
+  int RunToTheTitle(Shown& title, const std::string& png, Ending ending = Ending::kClosed,
+                    const std::function<void()>& at_the_title = {}) {
     test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
     constexpr int kLooked = 2 * kStep - 20;
     run.PlanClick(kMovieSkip, kReadX, kReadY);
@@ -320,11 +386,16 @@ class DemoStartRoadsGuiTest : public DemoGameCopyTest {
       if (frame != kLooked) return;
       title = ReadShown(run.Game(), png);
       saved_in_ = run.Game().GetSaveFolder();
-      run.PlanEvent(frame + 1, WindowEvent(SDL_WINDOWEVENT_CLOSE));
+      if (at_the_title) at_the_title();
+      if (ending == Ending::kClosed) {
+        run.PlanEvent(frame + 1, WindowEvent(SDL_WINDOWEVENT_CLOSE));
+      } else {
+        run.PlanClick(frame + 1, kChoiceX, kTitleEndY);
+      }
     });
     run.SetLastFrame(kLooked + 10 * kStep);
     const int result = run.Run(game_.HostPath());
-    EXPECT_FALSE(run.GaveUp()) << "the quit question was answered";
+    EXPECT_FALSE(run.GaveUp()) << "the game ended";
     return result;
   }
 
@@ -496,6 +567,56 @@ TEST_F(DemoStartRoadsGuiTest, TheQuestionTheSoundWarningAndTheUnwrittenSettingsA
   EXPECT_TRUE(Logged("message box (Kestrune Demo): アプリケーション設定ファイルの保存に失敗", logged_before))
       << Joined(log_.Lines());
   EXPECT_FALSE(Logged(std::string(plat::kNotShownWhileEnding), logged_before)) << Joined(log_.Lines());
+}
+
+// Under a window manager (openbox), whose close request the chooser and the box in a window of
+// its own take: the chooser asked to close cancels it, and the box that then says the start
+// cannot go on closes, ending the start. The next start's chooser answers the folder selected by
+// one click (Plain, not the documents folder shown), and once the game settings there cannot be
+// written, the title's おわる ends the game's MAIN and the box that says so stands until the player
+// answers it. With that folder gone, the arrow keys move the chooser's selection (the last line
+// stays the last) and Return takes the folder selected.
+TEST_F(DemoStartRoadsGuiTest, TheChooserTakesTheFolderSelectedByAClickOrTheArrowsAndTheBoxesWaitForThePlayer) {
+  const WindowManager window_manager;
+  ASSERT_EQ(window_manager.Failure(), "");
+  Shown title;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_managed.png", AskToClose(window_manager));
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_managed.png", AskToClose(window_manager));
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_not_reached_managed.png"), 1);
+  EXPECT_EQ(player_.Seen(), (std::vector<std::string>{kChooserTitle, kBoxTitle}));
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): セーブデータ作成フォルダがないため、起動できません。"));
+  EXPECT_TRUE(title.pixels.empty());
+
+  std::string plain;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_clicked.png",
+                 SelectFolderAndClickOk(0, "demo_start_plain_selected.png"));
+  player_.Expect(kBoxTitle, 1, "demo_start_settings_not_written_at_the_end.png", &WaitAndPressReturn);
+  const std::size_t logged_before = log_.Lines().size();
+  ASSERT_EQ(RunToTheTitle(title, "demo_start_title_clicked.png", Ending::kByItsTitle,
+                          [&] {
+                            plain = plat::ToHostPath(saved_in_).value_or("");
+                            std::filesystem::remove(plain + "APP_CFG.DAT");
+                            std::filesystem::create_directories(plain + "APP_CFG.DAT/in the way");
+                          }),
+            0)
+      << Joined(log_.Lines());
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_EQ(player_.Answered(), player_.Seen()) << "every dialog stood until the player answered it";
+  EXPECT_EQ(title.At(kMoonX, kMoonY), kMoonColour & 0xFFFFFF) << "the title shows";
+  EXPECT_EQ(plain, MadeIn("Plain"));
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): アプリケーション設定ファイルの保存に失敗", logged_before))
+      << Joined(log_.Lines());
+
+  std::filesystem::remove_all(plain);
+  player_.Expect(kBoxTitle, 2, "demo_start_folder_gone_managed.png", &PressReturn);
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_by_the_arrows.png",
+                 MoveByTheArrowsAndPressReturn("demo_start_table_selected.png"));
+  player_.Expect(kBoxTitle, 2, "demo_start_quit_question_managed.png", &PressReturn);
+  ASSERT_EQ(RunToTheTitle(title, "demo_start_title_by_the_arrows.png"), 0) << Joined(log_.Lines());
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_EQ(title.At(kMoonX, kMoonY), kMoonColour & 0xFFFFFF) << "the title shows";
+  const std::string table = MadeIn(kTableFolder);
+  EXPECT_EQ(plat::ToHostPath(saved_in_).value_or(""), table);
 }
 
 // An X server of the test's own whose desktop has 8 bits a pixel, a palette (Xvfb picks a free

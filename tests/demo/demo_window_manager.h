@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,22 +109,28 @@ class WindowManager {
   }
   // Asks the window manager, as a pager does, to add or remove states of the window.
   void AskStates(::Window window, bool add, const char* state, const char* second_state = nullptr) const {
+    const long second = second_state != nullptr ? static_cast<long>(XInternAtom(display_, second_state, False)) : 0;
+    Ask(window, "_NET_WM_STATE", {add ? 1 : 0, static_cast<long>(XInternAtom(display_, state, False)), second, 2});
+  }
+  // Asks the window manager, as its close box or a pager does, to close the window: it sends the
+  // window its close request (WM_DELETE_WINDOW).
+  void AskToClose(::Window window) const { Ask(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
+
+ private:
+  // A request about the window to the window manager, sent to the root window as pagers send it;
+  // the data are the message's words, the source 2 (a pager) among them.
+  void Ask(::Window window, const char* request, std::initializer_list<long> data) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.message_type = XInternAtom(display_, request, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = add ? 1 : 0;
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, state, False));
-    event.xclient.data.l[2] =
-        second_state != nullptr ? static_cast<long>(XInternAtom(display_, second_state, False)) : 0;
-    event.xclient.data.l[3] = 2;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
     XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(display_);
   }
 
- private:
   // Once a window of the test's own shows in a frame. A window manager that is still starting
   // passes over the windows that ask to be shown meanwhile: the probe asks again until it shows.
   bool ManagesWindows() const {

@@ -247,15 +247,17 @@ void CFrameworkApp::Exit(int code) {
   EndGameThread();
   // The folders' watches retire while the exit goes on, so that the process's end does not wait.
   plat::ForgetFolderListings();
-  if (!IsThreaded() && main_window_.IsWindow()) {
-    main_window_.DestroyWindow();
-    plat::Message message;
-    while (!HasQuit()) {
-      const int got = plat::GetMessage(message);
-      if (got == 0 || got == -1) break;
-      plat::TranslateMessage(message);
-      plat::DispatchMessage(message);
-    }
+  const bool destroys_window = !IsThreaded() && main_window_.IsWindow();
+  if (destroys_window) main_window_.DestroyWindow();
+  // The quit that the window's end posted is taken here, whichever loop was left without it (the
+  // window's destruction sets the quit flag itself): left in the queue, it would close every box
+  // the exit still shows (settings that cannot be written, the fatal error) before anyone saw it.
+  plat::Message message;
+  while (plat::QuitMessagePending() || (destroys_window && !HasQuit())) {
+    const int got = plat::GetMessage(message);
+    if (got == 0 || got == -1) break;
+    plat::TranslateMessage(message);
+    plat::DispatchMessage(message);
   }
   OnExitBegin(code);
   RestoreScreenSaver();

@@ -83,7 +83,8 @@ void CFileChooserModel::SetFilter(int index) {
 
 void CFileChooserModel::Pick(int entry) {
   if (entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return;
-  if (!entries_[static_cast<std::size_t>(entry)].folder) name_ = entries_[static_cast<std::size_t>(entry)].name;
+  const Entry& picked = entries_[static_cast<std::size_t>(entry)];
+  (picked.folder ? selected_folder_ : name_) = picked.name;
 }
 
 void CFileChooserModel::Open(int entry) {
@@ -108,6 +109,7 @@ void CFileChooserModel::Up() {
 
 std::optional<std::string> CFileChooserModel::Choice() const {
   if (kind_ == FileChooserKind::kFolder) {
+    if (!selected_folder_.empty()) return folder_ + selected_folder_;
     // A folder's path ends without a backslash, unless it is the root.
     return folder_.size() > kRoot.size() ? folder_.substr(0, folder_.size() - 1) : folder_;
   }
@@ -124,6 +126,7 @@ std::optional<std::string> CFileChooserModel::Choice() const {
 
 void CFileChooserModel::List() {
   entries_.clear();
+  selected_folder_.clear();
   for (const plat::FindData& found : plat::FindFiles(folder_ + "*.*")) {
     const std::string name = found.file_name;
     if (name == "." || name == ".." || (found.attributes & plat::kFileAttributeHidden) != 0) continue;

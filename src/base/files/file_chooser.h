@@ -55,7 +55,8 @@ class CFileChooserModel {
   int FilterIndex() const { return filter_; }
   void SetFilter(int index);
 
-  // Goes into a listed folder, or takes a listed file's name.
+  // Selects a listed folder (the folder chooser's answer, until another is picked or the folder
+  // shown changes), or takes a listed file's name.
   void Pick(int entry);
   // Goes into the entry's folder (a file: its name is taken as with Pick).
   void Open(int entry);
@@ -63,8 +64,8 @@ class CFileChooserModel {
   std::string& Name() { return name_; }
 
   // The path of the choice: the folder and the name (with the default extension when the name
-  // has none), or the folder itself for a folder chooser; none while no name is given. A name
-  // with a folder separator or ".." is refused.
+  // has none), or for a folder chooser the folder selected in the list, else the folder shown;
+  // none while no name is given. A name with a folder separator or ".." is refused.
   std::optional<std::string> Choice() const;
 
  private:
@@ -78,4 +79,5 @@ class CFileChooserModel {
   std::string name_;
   std::string default_extension_;
   std::vector<Entry> entries_;
+  std::string selected_folder_;
 };

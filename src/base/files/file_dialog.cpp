@@ -1,5 +1,7 @@
 #include "base/files/file_dialog.h"
 
+#include <algorithm>
+
 #include "base/files/path.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/file_system_ops.h"
@@ -72,8 +74,9 @@ void CFileChooserView::Build(plat::DialogUi& ui) {
   for (const CFileChooserModel::Entry& entry : model_.Entries()) {
     lines.push_back(entry.folder ? "[" + Utf8(entry.name) + "]" : Utf8(entry.name));
   }
+  const bool moved = MoveSelection(ui.ArrowSteps(), static_cast<int>(lines.size()));
   bool activated = false;
-  if (ui.ListBox("##entries", selected_, lines, ui.ContentWidth(), kListHeight, activated)) {
+  if (ui.ListBox("##entries", selected_, lines, ui.ContentWidth(), kListHeight, activated, moved) || moved) {
     model_.Pick(selected_);
     name_ = Utf8(model_.Name());
   }
@@ -109,6 +112,16 @@ void CFileChooserView::Build(plat::DialogUi& ui) {
   if (ui.Button("OK", 96.0F) || ui.ReturnPressed()) Choose();
   ui.SameLine();
   if (ui.Button("キャンセル", 96.0F) || ui.CloseRequested()) ended_ = true;
+}
+
+bool CFileChooserView::MoveSelection(int steps, int count) {
+  if (steps == 0 || count == 0) return false;
+  // Without a selection, Down starts at the first line and Up at the last.
+  const int from = selected_ >= 0 ? selected_ : (steps > 0 ? -1 : count);
+  const int to = std::clamp(from + steps, 0, count - 1);
+  if (to == selected_) return false;
+  selected_ = to;
+  return true;
 }
 
 void CFileChooserView::Choose() {

@@ -24,6 +24,8 @@ class CFileChooserView : public plat::DialogView {
   static constexpr int32_t kHeight = 420;
 
  private:
+  // Moves the list's selection by arrow-key steps among `count` lines; true when it moved.
+  bool MoveSelection(int steps, int count);
   void Choose();
 
   CFileChooserModel& model_;

@@ -199,6 +199,21 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
   return true;
 }
 
+// The window manager's close request for a dialog's own window closes the dialog as its close
+// box would; one for a window the dialog draws over is the window's own.
+bool TakeCloseRequest(WindowId window) {
+  const auto own = std::find_if(OpenDialogs().begin(), OpenDialogs().end(), [window](const OpenDialog* dialog) {
+    return dialog->own_window != nullptr && dialog->window == window;
+  });
+  if (own == OpenDialogs().end()) return false;
+  // Only the newest dialog takes input; an older one waits for it.
+  if (*own == OpenDialogs().back()) {
+    (*own)->close_requested = true;
+    (*own)->input_arrived = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RunModalDialog(WindowId owner, const DialogFrame& frame, DialogView& view) {
@@ -268,6 +283,9 @@ namespace dialog_host {
 
 bool TakeEvent(const SDL_Event& event) {
   if (OpenDialogs().empty()) return false;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    return TakeCloseRequest(event.window.windowID);
+  }
   const WindowId window = InputEventWindow(event);
   if (window == 0) return false;
   // The newest dialog is modal: the input of every other window is dropped while it is open.
@@ -397,17 +415,19 @@ void DialogUi::BeginDisabled(bool disabled) { ImGui::BeginDisabled(disabled); }
 void DialogUi::EndDisabled() { ImGui::EndDisabled(); }
 
 bool DialogUi::ListBox(const std::string& id, int& index, const std::vector<std::string>& items, float width,
-                       float height, bool& activated) {
+                       float height, bool& activated, bool reveal) {
   bool changed = false;
   activated = false;
   if (ImGui::BeginListBox(id.c_str(), ImVec2(width, height))) {
     for (size_t i = 0; i < items.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(items[i].c_str(), static_cast<int>(i) == index, ImGuiSelectableFlags_AllowDoubleClick)) {
+      const bool selected = static_cast<int>(i) == index;
+      if (ImGui::Selectable(items[i].c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick)) {
         changed = static_cast<int>(i) != index;
         index = static_cast<int>(i);
         activated = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
       }
+      if (selected && reveal) ImGui::SetScrollHereY();
       ImGui::PopID();
     }
     ImGui::EndListBox();
@@ -427,6 +447,14 @@ std::vector<uint8_t> DialogUi::PressedKeys() const {
   std::vector<uint8_t> keys;
   for (const SDL_Scancode key : gui_.PressedKeys()) keys.push_back(DikFromSdl(key));
   return keys;
+}
+
+int DialogUi::ArrowSteps() const {
+  // A field being typed in keeps its keys.
+  if (ImGui::GetIO().WantTextInput) return 0;
+  const std::vector<SDL_Scancode>& keys = gui_.PressedKeys();
+  return static_cast<int>(std::count(keys.begin(), keys.end(), SDL_SCANCODE_DOWN) -
+                          std::count(keys.begin(), keys.end(), SDL_SCANCODE_UP));
 }
 
 bool DialogUi::ReturnPressed() const {

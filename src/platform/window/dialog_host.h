@@ -62,15 +62,19 @@ class DialogUi {
   void SetCursorX(float x);
   void BeginDisabled(bool disabled);
   void EndDisabled();
-  // A list box of lines; true when the selection changed, `activated` set on a double click.
+  // A list box of lines; true when the selection changed by a click, `activated` set on a double
+  // click. With `reveal` the list scrolls to the selected line.
   bool ListBox(const std::string& id, int& index, const std::vector<std::string>& items, float width, float height,
-               bool& activated);
+               bool& activated, bool reveal = false);
   float ContentWidth() const;
 
   // The keys pressed since the frame before, as DirectInput codes (0 for keys without one).
   std::vector<uint8_t> PressedKeys() const;
   // Return or the keypad's Enter was pressed since the frame before: the default button's key.
   bool ReturnPressed() const;
+  // The presses of Down less those of Up since the frame before: how far the arrow keys move a
+  // list's selection (0 while a field is being typed in).
+  int ArrowSteps() const;
   // Escape, the window's close box, or a watcher asked the dialog to close.
   bool CloseRequested() const { return close_requested_; }
   // Moves the mouse pointer to (right, down) from the top-left corner of the control drawn last.

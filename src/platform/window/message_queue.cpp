@@ -159,6 +159,11 @@ void MessageQueue::PostQuit(int32_t exit_code) {
   WakeUp();
 }
 
+bool MessageQueue::QuitPending() const {
+  std::lock_guard guard(lock_);
+  return quit_requested_;
+}
+
 int32_t MessageQueue::Send(WindowId window, uint32_t message, uint32_t wparam, int32_t lparam,
                            RequestPayload* payload) {
   Message sent;

@@ -61,6 +61,8 @@ class MessageQueue {
   // Safe on any thread.
   bool Post(WindowId window, uint32_t message, uint32_t wparam, int32_t lparam);
   void PostQuit(int32_t exit_code);
+  // A WM_QUIT is requested and not yet taken.
+  bool QuitPending() const;
   // Calls the window's procedure with the message: directly on the window thread, else as a
   // request served there while this thread waits. 0 when the window does not exist or went
   // away before serving it.
@@ -129,6 +131,7 @@ inline bool PostMessage(WindowId window, uint32_t message, uint32_t wparam, int3
   return MessageQueue::Instance().Post(window, message, wparam, lparam);
 }
 inline void PostQuitMessage(int32_t exit_code) { MessageQueue::Instance().PostQuit(exit_code); }
+inline bool QuitMessagePending() { return MessageQueue::Instance().QuitPending(); }
 inline int32_t SendMessage(WindowId window, uint32_t message, uint32_t wparam, int32_t lparam,
                            RequestPayload* payload = nullptr) {
   return MessageQueue::Instance().Send(window, message, wparam, lparam, payload);

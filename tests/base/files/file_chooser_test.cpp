@@ -66,6 +66,13 @@ TEST(FileChooserTest, TheListingFollowsTheFilterAndTheChoiceIsTheFolderAndTheNam
   CFileChooserModel folders(FileChooserKind::kFolder, root.EnginePath("docs"), {}, {}, {});
   EXPECT_EQ(Names(folders), std::vector<std::string>{"sub\\"});
   EXPECT_EQ(folders.Choice(), root.EnginePath("docs"));
+  // The folder chooser answers the folder selected in its list, until the folder shown changes.
+  folders.Pick(0);
+  EXPECT_EQ(folders.Choice(), root.EnginePath("docs\\sub"));
+  folders.Open(0);
+  EXPECT_EQ(folders.Choice(), root.EnginePath("docs\\sub"));
+  folders.Up();
+  EXPECT_EQ(folders.Choice(), root.EnginePath("docs"));
   CFileChooserModel nowhere(FileChooserKind::kFolder, "C:\\Windows", {}, {}, {});
   EXPECT_EQ(nowhere.Choice(), "Z:\\");
 }
@@ -121,6 +128,8 @@ TEST(FileChooserTest, FoldersAndFilesNamedInJapaneseAreListedLeftAndChosenWhole)
       CFileChooserModel chooser(FileChooserKind::kFolder, start, {}, {}, {});
       EXPECT_EQ(chooser.Choice(), folder.substr(0, folder.size() - 1));
       EXPECT_EQ(FolderWithBackslash(chooser.Choice().value()), folder);
+      chooser.Pick(0);
+      EXPECT_EQ(chooser.Choice(), folder + "sub");
     }
     // The save chooser proposes the name of the file it is given, and adds the extension to a
     // name without one.

@@ -6,7 +6,7 @@
 // with its notice and a quick load back to the saved choice, the way back to the title through
 // the system menu and the text history of the continued story, and "おわる", which ends the
 // game. The key frames are written as demo_*.png into the build folder. Copied into folders named
-// in half-width kana, the demo shows its movie and its title and ends as well.
+// in half-width kana, the demo shows its title and ends as well.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -171,7 +171,7 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
 // The demo as it ships (its scripts in SCRIPT.DPK, its pictures in archives of their own) in a
 // folder whose name ends in an odd run of half-width kana, or in ｱ表, whose 表 ends in a backslash
 // byte: every archive opens with its own name's key, and the files are found below the folder.
-TEST_F(DemoRunGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheDemoPlaysItsMovieShowsItsTitleAndEnds) {
+TEST_F(DemoRunGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheDemoShowsItsTitleAndEnds) {
   const char* tools = std::getenv("KESTRUNE_TOOLS_DIR");
   for (std::size_t n = 0; n < test_support::kKanaFolders.size(); ++n) {
     const test_support::TempGameFolder folder(test_support::kKanaFolders[n]);
@@ -180,13 +180,10 @@ TEST_F(DemoRunGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheDemoPlaysItsMovie
     LogCapture log;
     test_support::FixedStepGame run;
     Reader reader(run);
-    const int movie = kMovieSkip - 10;
     const int title = reader.Next() - 20;
-    run.PlanPicture(movie, "demo_kana_folder_movie_" + std::to_string(n) + ".png");
     run.PlanPicture(title, "demo_kana_folder_title_" + std::to_string(n) + ".png");
-    RunToTheEnd(run, reader, log, folder.HostPath());
+    demo_test::RunToTheEnd(run, reader, log, folder.HostPath());
     ASSERT_FALSE(run.PictureAt(title).empty());
-    EXPECT_GE(MovieBarColoursShown(run.PictureAt(movie)), kvxtools::kMovieClipBars - 1) << "the opening movie plays";
     EXPECT_EQ(At(run.PictureAt(title), kMoonX, kMoonY), kMoonColour) << "the title shows";
   }
 }

@@ -101,14 +101,14 @@ TEST_F(FailedStartTest, AChosenDriverThatShowsNothingIsSaidOnce) {
 // after it): its loose files are found below the folder, not beside it, and its scripts packed in
 // SCRIPT.DPK open with the key of the archive's own name. A start that fails ends with 1.
 TEST_F(FailedStartTest, AGameInAFolderNamedInHalfWidthKanaStarts) {
-  struct Case {
+  struct Game {
     std::string_view folder;
     bool packed;
   };
-  std::vector<Case> cases;
-  for (const std::string_view folder : test_support::kKanaBackslashFolders) cases.push_back({folder, false});
-  for (const std::string_view folder : test_support::kKanaFolders) cases.push_back({folder, true});
-  for (const Case& c : cases) {
+  std::vector<Game> games;
+  for (const std::string_view folder : test_support::kKanaBackslashFolders) games.push_back({folder, false});
+  for (const std::string_view folder : test_support::kKanaFolders) games.push_back({folder, true});
+  for (const Game& c : games) {
     const test_support::TempGameFolder game(c.folder);
     SCOPED_TRACE(game.HostPath() + (c.packed ? " SCRIPT.DPK" : " loose"));
     std::string error;

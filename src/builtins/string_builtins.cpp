@@ -37,13 +37,15 @@ std::string ReadBytes(const ScriptMemory& memory, std::uint32_t address, std::ui
 }
 
 // Copies the text at args[2] + args[1] into args[0]: at most `most` bytes, and only up to the
-// character `stop` when one is given (a second byte equal to it is part of its own character).
+// character `stop` when one is given, read by the code page's characters: a second byte equal to
+// it is part of its own character, and a half-width kana (ｱ) is a character of its own.
 std::uint32_t CopyPart(const NativeArgs& args, std::uint32_t most, std::optional<char> stop) {
   const std::uint32_t destination = args.U32(0);
   const std::uint32_t source = args.U32(2);
   if (destination == 0 || source == 0) return 0;
   std::string part = ReadBytes(args.Memory(), source + args.U32(1), most);
-  if (stop) part.resize(std::min(part.size(), plat::FindFirstCharacterOf(part, std::string_view(&*stop, 1))));
+  if (stop) part.resize(std::min(part.size(), plat::FindFirstCharacterOf(part, std::string_view(&*stop, 1),
+                                                                         plat::SjisReading::kCodePage)));
   WriteText(args.Memory(), destination, part);
   return 0;
 }

@@ -9,7 +9,9 @@
 #include "base/files/file_list.h"
 #include "base/files/script_write_rule.h"
 #include "builtin_call.h"
+#include "platform/encoding/text_encoding.h"
 #include "support/data_files_fixture.h"
+#include "support/half_width_names.h"
 
 namespace {
 
@@ -83,6 +85,16 @@ TEST_F(FileLoaderBuiltinsTest, ListingPathsFlagsAndTimes) {
   EXPECT_EQ(Call(152, {0}), 0x10u);
   EXPECT_EQ(Call(154, {}), 0u);
   EXPECT_EQ(Call(150, {0}), 0u);
+}
+
+// A folder named without its closing backslash gets one after its last character, also where
+// that is 表 or ソ after half-width kana (ｱ表: B1 95 5C), whose second byte is a backslash.
+TEST_F(FileLoaderBuiltinsTest, AFolderEndingInABackslashSecondByteIsListed) {
+  for (const std::string_view folder : test_support::kKanaBackslashFolders) {
+    game_.WriteFile(plat::SjisToUtf8(folder) + "/a.TXT", "x");
+    EXPECT_EQ(Call(149, {Text(std::string(folder)), Text("*.TXT"), 0, 0}), 1u) << plat::SjisToUtf8(folder);
+    EXPECT_EQ(TextAt(Call(151, {0})), "a.TXT");
+  }
 }
 
 TEST_F(FileLoaderBuiltinsTest, FoldersOutsideTheGameAreNotListed) {

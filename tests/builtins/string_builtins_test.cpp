@@ -45,9 +45,22 @@ TEST_F(StringBuiltinsTest, MidAndCopyUntilStopAtCountDelimiterOrEnd) {
     EXPECT_EQ(Call(c.id, {buffer, c.offset, source, c.last}), 0u);
     EXPECT_EQ(TextAt(buffer), c.expected);
   }
-  // The delimiter is a whole character, never the second byte of ソ (83 5C): ソード\X gives ソード.
-  EXPECT_EQ(Call(61, {buffer, 0, Text("\x83\x5C\x81\x5B\x83\x68\\X"), '\\'}), 0u);
-  EXPECT_EQ(TextAt(buffer), "\x83\x5C\x81\x5B\x83\x68");
+  // The delimiter is a whole character, never the second byte of ソ (83 5C): ソード\X gives ソード;
+  // a half-width kana (ｱ B1, ﾃｽﾄ C3 BD C4) is a character of its own and never takes it in.
+  const struct {
+    const char* text;
+    char stop;
+    const char* part;
+  } delimited[] = {{"\x83\x5C\x81\x5B\x83\x68\\X", '\\', "\x83\x5C\x81\x5B\x83\x68"},
+                   {"\xB1,b", ',', "\xB1"},
+                   {"\xC3\xBD\xC4,x", ',', "\xC3\xBD\xC4"},
+                   {"\xB1\\b", '\\', "\xB1"},
+                   {"\xB1=1", '=', "\xB1"},
+                   {"\xB1\x95\x5C\\x", '\\', "\xB1\x95\x5C"}};
+  for (const auto& c : delimited) {
+    EXPECT_EQ(Call(61, {buffer, 0, Text(c.text), static_cast<std::uint32_t>(c.stop)}), 0u);
+    EXPECT_EQ(TextAt(buffer), c.part) << c.text;
+  }
   // A count of 0 writes the zero byte and nothing else.
   const std::uint32_t untouched = Block(4, 'x');
   Call(60, {untouched, 0, source, 0});

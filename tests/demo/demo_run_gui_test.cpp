@@ -5,15 +5,18 @@
 // last line, the title again, "つづきから" on from the line where the story saved, a quick save
 // with its notice and a quick load back to the saved choice, the way back to the title through
 // the system menu and the text history of the continued story, and "おわる", which ends the
-// game. The key frames are written as demo_*.png into the build folder.
+// game. The key frames are written as demo_*.png into the build folder. Copied into folders named
+// in half-width kana, the demo shows its title and ends as well.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "demo_game_copy.h"
 #include "demo_reader.h"
+#include "support/half_width_names.h"
 #include "novel/frame/vov_frame.h"
 #include "support/fixed_step_game.h"
 #include "support/input_events.h"
@@ -163,6 +166,26 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(At(again, kMoonX, kMoonY), kMoonColour) << "back at the title after the story";
   EXPECT_NE(At(again, kDressX, kDressY), kDressColour) << "without Mio";
+}
+
+// The demo as it ships (its scripts in SCRIPT.DPK, its pictures in archives of their own) in a
+// folder whose name ends in an odd run of half-width kana, or in ｱ表, whose 表 ends in a backslash
+// byte: every archive opens with its own name's key, and the files are found below the folder.
+TEST_F(DemoRunGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheDemoShowsItsTitleAndEnds) {
+  const char* tools = std::getenv("KESTRUNE_TOOLS_DIR");
+  for (std::size_t n = 0; n < test_support::kKanaFolders.size(); ++n) {
+    const test_support::TempGameFolder folder(test_support::kKanaFolders[n]);
+    SCOPED_TRACE(folder.HostPath());
+    CopyBuiltDemo(tools, folder);
+    LogCapture log;
+    test_support::FixedStepGame run;
+    Reader reader(run);
+    const int title = reader.Next() - 20;
+    run.PlanPicture(title, "demo_kana_folder_title_" + std::to_string(n) + ".png");
+    demo_test::RunToTheEnd(run, reader, log, folder.HostPath());
+    ASSERT_FALSE(run.PictureAt(title).empty());
+    EXPECT_EQ(At(run.PictureAt(title), kMoonX, kMoonY), kMoonColour) << "the title shows";
+  }
 }
 
 TEST_F(DemoRunGuiTest, TheOtherChoiceSaysGoodbyeInThePark) {

@@ -59,8 +59,10 @@ constexpr xcb_keysym_t kDown = 0xFF54;
 constexpr const char* kChooserTitle = "「Kestrune Demo」 セーブデータ作成フォルダの選択";
 // The boxes and the game's own dialogs are titled with the application name.
 constexpr const char* kBoxTitle = "Kestrune Demo";
-// テスト表, whose last byte (95 5C) is a backslash.
+// テスト表, whose last byte (95 5C) is a backslash; ｱ表, where the half-width ｱ (B1) before it is
+// a character of its own.
 constexpr const char* kTableFolder = "テスト表";
+constexpr const char* kKanaTableFolder = "ｱ表";
 // The frames a dialog may draw before the player's answer has been taken.
 constexpr int kMostFramesOfAnAnswer = 120;
 
@@ -369,6 +371,7 @@ class DemoStartRoadsGuiTest : public DemoGameCopyTest {
     game_.WriteFile("SCRIPT/DL_APP.SYS", std::string(bytes.begin(), bytes.end()));
     game_.MakeFolder("home/Documents/Plain");
     game_.MakeFolder(std::string("home/Documents/") + kTableFolder);
+    game_.MakeFolder(std::string("home/Documents/") + kKanaTableFolder);
   }
 
   // How the game is ended once its title shows: its window closed (the quit question is the
@@ -430,7 +433,7 @@ class DemoStartRoadsGuiTest : public DemoGameCopyTest {
 // on this machine): cancelled, the start ends with its box. The next start shows it again; the
 // folder `Plain` opened and taken with Return holds the game's save folder, the game runs to its
 // title and its settings are there. With that folder gone, the start asks whether to choose
-// another (yes by Return), and `テスト表` taken whole holds the new one.
+// another (yes by Return), and `テスト表` taken whole holds the new one; the next time, `ｱ表`.
 TEST_F(DemoStartRoadsGuiTest, TheFirstStartShowsTheChooserAndTheGameRunsWithItsSaveFolderInTheFolderPicked) {
   Shown title;
   player_.Expect(kChooserTitle, 2, "demo_start_chooser.png", &ClickCancel);
@@ -461,6 +464,16 @@ TEST_F(DemoStartRoadsGuiTest, TheFirstStartShowsTheChooserAndTheGameRunsWithItsS
   const std::string table = MadeIn(kTableFolder);
   EXPECT_EQ(plat::ToHostPath(saved_in_).value_or(""), table);
   EXPECT_TRUE(std::filesystem::is_regular_file(table + "APP_CFG.DAT"));
+
+  std::filesystem::remove_all(table);
+  player_.Expect(kBoxTitle, 2, "demo_start_table_gone.png", &PressReturn);
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_kana.png", OpenFolderAndTakeIt(2, "demo_start_kana_table.png", Documents("")));
+  player_.Expect(kBoxTitle, 2, "demo_start_quit_question_kana.png", &PressReturn);
+  ASSERT_EQ(RunToTheTitle(title, "demo_start_title_kana_table.png"), 0) << Joined(log_.Lines());
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  const std::string kana_table = MadeIn(kKanaTableFolder);
+  EXPECT_EQ(plat::ToHostPath(saved_in_).value_or(""), kana_table);
+  EXPECT_TRUE(std::filesystem::is_regular_file(kana_table + "APP_CFG.DAT"));
 }
 
 // A folder no one may make anything in while the object lives: its mode says so to the player,

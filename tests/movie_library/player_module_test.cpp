@@ -1,7 +1,7 @@
 // The movie libraries load their player module (and with it FFmpeg) with their first movie, not
 // when the program loads them: copies of the libraries in a folder of their own show when their
-// module comes in. Without the module a movie fails as it does without the movie library, and
-// the log says why once.
+// module comes in, also from a folder named in half-width kana (ﾃｽﾄ). Without the module a movie
+// fails as it does without the movie library, and the log says why once.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/images/image.h"
+#include "platform/encoding/text_encoding.h"
 #include "platform/files/host_path.h"
 #include "platform/files/special_folders.h"
 #include "scene/movies/dshow_library.h"
@@ -18,6 +19,7 @@
 #include "scene/movies/dshow_sprite.h"
 #include "scene/movies/movie_open.h"
 #include "support/fake_sound_system.h"
+#include "support/half_width_names.h"
 #include "support/log_capture.h"
 #include "support/movie_clip_fixture.h"
 #include "support/sound_pump.h"
@@ -31,10 +33,11 @@ constexpr const char* kPlayerModule = "movie_player.so";
 
 class PlayerModuleTest : public test_support::MovieClipTest {
  protected:
-  // Copies the named files of the program folder into a folder of the game's; its host path.
-  std::string CopyOfLibraries(const std::vector<std::string>& names) {
+  // Copies the named files of the program folder into the folder `folder_name` of the game's; its
+  // host path.
+  std::string CopyOfLibraries(const std::vector<std::string>& names, const std::string& folder_name = "LIBRARIES") {
     const fs::path program_folder = plat::ToHostPath(*plat::ProgramFolder()).value();
-    const fs::path folder = fs::path(game_.HostPath()) / "LIBRARIES";
+    const fs::path folder = fs::path(game_.HostPath()) / folder_name;
     fs::create_directories(folder);
     for (const std::string& name : names) fs::copy_file(program_folder / name, folder / name);
     return folder.string() + "/";
@@ -51,8 +54,10 @@ class PlayerModuleTest : public test_support::MovieClipTest {
   test_support::SoundPump pump_{sound_.backend.last_device};
 };
 
+// The player module lies beside the library: in ﾃｽﾄ, whose ﾄ (C4) is a character of its own and
+// leaves the separator after it alone.
 TEST_F(PlayerModuleTest, TheFirstMovieLoadsThePlayerModuleAndPlays) {
-  const std::string folder = CopyOfLibraries({"DS_SPRITE.DLL", kPlayerModule});
+  const std::string folder = CopyOfLibraries({"DS_SPRITE.DLL", kPlayerModule}, plat::SjisToUtf8(test_support::kTesuto));
   CDShowLibrary library;
   ASSERT_TRUE(library.Load(plat::ToEnginePath(folder).c_str(), kDShowSpriteLibrary));
   EXPECT_FALSE(IsLoaded(folder + kPlayerModule)) << "loading the movie library leaves its player out";

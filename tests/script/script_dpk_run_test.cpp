@@ -1,8 +1,9 @@
 // A whole game start: SCRIPT.DPK packed from assembled sources, mounted through the data-file
 // layer, and the scripts run to their end: MAIN calls a library routine, Calls SUB, Jumps to LAST,
-// and LAST ends the game.
+// and LAST ends the game. Scripts named in half-width kana are jumped to as well.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,28 @@ doubled: .word 0
 r: .word 0
 )";
 
+// MAIN jumps to ｱ, ｱ to ﾃｽﾄ, ﾃｽﾄ to ｻﾝﾌﾟﾙ and ｻﾝﾌﾟﾙ to LAST; each marks its number first.
+constexpr std::string_view kKanaMain = R"(.kind script
+  CallNative native(1), next_name, r
+  Return
+.instructions_end
+r: .word 0
+next_name: .word next_text
+next_text: .string "\xB1"
+)";
+
+// A script that marks `mark` and jumps to `next` (its name as an assembler string).
+std::string Hop(int mark, const std::string& next) {
+  return ".kind script\n  CallNative native(3), mark, r\n  CallNative native(1), next_name, r\n  Return\n"
+         ".instructions_end\nmark: .word " +
+         std::to_string(mark) + "\nr: .word 0\nnext_name: .word next_text\nnext_text: .string \"" + next + "\"\n";
+}
+
+struct NamedScript {
+  std::string name;  // Shift-JIS
+  std::string source;
+};
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> g_marks;
 
 std::uint32_t NativeMark(const NativeArgs& args) {
@@ -113,10 +136,16 @@ class ScriptDpkRunTest : public test_support::DpkTest, public ::testing::WithPar
  protected:
   // Packs the scripts with `main` as MAIN into SCRIPT.DPK, mounts it, and loads the libraries and
   // MAIN into the host, translated in the translated mode.
-  void Start(CScriptHost& host, std::string_view main) {
+  // The `more` scripts go in too, each with its record in the read-text table.
+  void Start(CScriptHost& host, std::string_view main, const std::vector<NamedScript>& more = {}) {
     const kvxtools::SobAssembly library = sob_test::Assemble(kLibrary);
     kvxtools::DpkWriter writer(Options());
-    writer.Add("SCRIPT\\SOB_INIT.DAT", sob_test::AsText(sob_test::Assemble(kInit).bytes));
+    std::string init(kInit);
+    for (const NamedScript& script : more) {
+      init += ".record " + script.name + " 8 0\n";
+      writer.Add("SCRIPT\\" + script.name + ".SOB", sob_test::AsText(sob_test::Assemble(script.source).bytes));
+    }
+    writer.Add("SCRIPT\\SOB_INIT.DAT", sob_test::AsText(sob_test::Assemble(init).bytes));
     writer.Add("SCRIPT\\USER_VAR.SOB", sob_test::AsText(sob_test::Assemble(kUserVar).bytes));
     writer.Add("SCRIPT\\FUNC_LIB.SOB", sob_test::AsText(library.bytes));
     writer.Add("SCRIPT\\VOICEINF.DAT", sob_test::AsText(sob_test::Assemble(kVoices).bytes));
@@ -171,6 +200,19 @@ TEST_P(ScriptDpkRunTest, AScriptThatRewritesAnInstructionOfTheLibraryRunsTheRewr
   // 21 + 2 instead of 21 * 2.
   using Marks = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   EXPECT_EQ(g_marks, (Marks{{23, 0}}));
+}
+
+// The script's title, cut from the name the archive found, is its whole name: ﾄ, ﾙ and ｱ are
+// characters of their own and leave the dot before the extension alone.
+TEST_P(ScriptDpkRunTest, JumpsToScriptsNamedInHalfWidthKanaRunThem) {
+  CScriptHost host;
+  ASSERT_NO_FATAL_FAILURE(Start(host, kKanaMain,
+                                {{"\xB1", Hop(1, "\\xC3\\xBD\\xC4")},
+                                 {"\xC3\xBD\xC4", Hop(2, "\\xBB\\xDD\\xCC\\xDF\\xD9")},
+                                 {"\xBB\xDD\xCC\xDF\xD9", Hop(3, "LAST")}}));
+  EXPECT_EQ(RunToTheEnd(host), CScriptHost::kRunFinished);
+  using Marks = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(g_marks, (Marks{{1, 0}, {2, 0}, {3, 0}, {99, 0}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/encoding/text_encoding.h"
 #include "platform/files/host_path.h"
 
 namespace test_support {
@@ -18,12 +19,18 @@ TempGameFolder::TempGameFolder() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  host_ = std::string(buffer.data()) + "/";
+  root_ = std::string(buffer.data()) + "/";
+  host_ = root_;
+}
+
+TempGameFolder::TempGameFolder(std::string_view shift_jis_name) : TempGameFolder() {
+  host_ = root_ + plat::SjisToUtf8(shift_jis_name) + "/";
+  std::filesystem::create_directory(host_);
 }
 
 TempGameFolder::~TempGameFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(host_, ignored);
+  std::filesystem::remove_all(root_, ignored);
 }
 
 std::string TempGameFolder::EnginePath() const { return plat::ToEnginePath(host_); }

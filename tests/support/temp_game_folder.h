@@ -10,6 +10,8 @@ namespace test_support {
 class TempGameFolder {
  public:
   TempGameFolder();
+  // The folder named `shift_jis_name` (as the engine names it) inside a new temporary folder.
+  explicit TempGameFolder(std::string_view shift_jis_name);
   ~TempGameFolder();
   TempGameFolder(const TempGameFolder&) = delete;
   TempGameFolder& operator=(const TempGameFolder&) = delete;
@@ -28,6 +30,7 @@ class TempGameFolder {
   void MakeFolder(std::string_view relative) const;
 
  private:
+  std::string root_;
   std::string host_;
 };
 

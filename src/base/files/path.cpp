@@ -26,15 +26,15 @@ bool CopyPath(char* destination, std::string_view text) {
   return true;
 }
 
-// '/' becomes '\' from `start` on; only the lead bytes of code page 932 proper start a
-// two-byte character here.
+// Paths are read as the host's file system reads them, by the characters of code page 932: a
+// half-width kana (ｱ, B1) is one character, and the separator, dot or lead byte after it is a
+// character of its own.
+constexpr plat::SjisReading kPathReading = plat::SjisReading::kCodePage;
+
+// '/' becomes '\' from `start` on.
 void ConvertSlashes(std::string& path, std::size_t start) {
-  for (std::size_t i = start; i < path.size(); ++i) {
-    if (plat::IsSjisStrictLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
-      ++i;
-    } else if (path[i] == '/') {
-      path[i] = '\\';
-    }
+  for (std::size_t i = start; i < path.size(); i += plat::SjisLengthAt(path, i, kPathReading)) {
+    if (path[i] == '/') path[i] = '\\';
   }
 }
 
@@ -45,13 +45,13 @@ bool IsUnc(std::string_view path) { return path.size() >= 2 && path[0] == '\\' &
 std::optional<std::string> StripLastFolder(std::string path, unsigned& status) {
   status = 1;
   if (path.size() < 3) return std::nullopt;
-  plat::Separators separators = plat::FindSeparators(path);
+  plat::Separators separators = plat::FindSeparators(path, kPathReading);
   if (IsUnc(path) && separators.second_last == 0) {
     status = 0;
     return std::nullopt;
   }
   if (IsUnc(path) && separators.second_last == 1) separators.second_last = kNone;
-  if (!plat::EndsWithSeparator(path)) {
+  if (!plat::EndsWithSeparator(path, kPathReading)) {
     if (separators.last == kNone) return std::nullopt;
     status = 0;
     return path.substr(0, separators.last + 1);
@@ -83,25 +83,21 @@ bool StaysInsideFolder(std::string_view path) {
 std::string PlainFolderName(std::string_view name) {
   std::string plain;
   for (std::size_t i = 0; i < name.size();) {
-    const std::size_t length = plat::SjisCodeLengthAt(name, i);
+    const std::size_t length = plat::SjisLengthAt(name, i, kPathReading);
     const auto byte = static_cast<unsigned char>(name[i]);
-    // A lead byte left alone would, read as the engine's own scans read it, take the separator
-    // that follows the name into a character.
-    const bool broken = plat::IsSjisLeadByte(byte) && (plat::IsSjisStrictLeadByte(byte) || i + 1 == name.size());
-    const bool unsafe = length == 1 && (plat::IsPathSeparator(name[i]) || byte == ':' || byte < 0x20 || byte == 0x7F || broken);
+    // A lead byte without its second byte is no whole name in the code page.
+    const bool unsafe = length == 1 && (plat::IsPathSeparator(name[i]) || byte == ':' || byte < 0x20 || byte == 0x7F ||
+                                        plat::IsSjisStrictLeadByte(byte));
     plain += unsafe ? std::string("_") : std::string(name.substr(i, length));
     i += length;
-  }
-  // The looser scan reads a half-width kana as a lead byte too; where it then meets a separator
-  // that the strict scan took as a second byte ("\xB1\xE0\\.."), that byte becomes '_' as well.
-  for (std::size_t i = 0; i < plain.size(); i += plat::SjisCharLengthAt(plain, i)) {
-    if (plat::IsPathSeparator(plain[i])) plain[i] = '_';
   }
   if (plain.find_first_not_of('.') == std::string::npos) plain = std::string(std::max<std::size_t>(plain.size(), 1), '_');
   return plain;
 }
 
-bool EndsWithSeparator(const char* path) { return path != nullptr && plat::EndsWithSeparator(std::string_view(path)); }
+bool EndsWithSeparator(const char* path) {
+  return path != nullptr && plat::EndsWithSeparator(std::string_view(path), kPathReading);
+}
 
 unsigned InitModuleFolder() {
   const std::optional<std::string> folder = plat::ProgramFolder();
@@ -114,7 +110,7 @@ unsigned SetBaseFolder(const char* path) {
   char resolved[kMaxPath];
   if (MakeFullPath(resolved, path) == 0) return 1;
   std::string folder = resolved;
-  if (!plat::EndsWithSeparator(folder)) folder += '\\';
+  if (!EndsWithSeparator(resolved)) folder += '\\';
   if (folder.size() >= kMaxPath) return 1;
   CopyPath(g_ModuleFolder, folder);
   return 0;
@@ -161,9 +157,9 @@ unsigned StripLastFolder(char* path) {
 void GetPathLeaf(const char* path, char* destination, bool folder) {
   if (path == nullptr || path[0] == '\0' || destination == nullptr) return;
   const std::string_view text = path;
-  plat::Separators separators = plat::FindSeparators(text);
+  plat::Separators separators = plat::FindSeparators(text, kPathReading);
   if (IsUnc(text) && separators.second_last <= 1) separators.second_last = kNone;
-  if (!plat::EndsWithSeparator(text)) {
+  if (!plat::EndsWithSeparator(text, kPathReading)) {
     CopyPath(destination, separators.last != kNone ? text.substr(separators.last + 1) : text);
     return;
   }
@@ -180,15 +176,11 @@ void GetPathLeaf(const char* path, char* destination, bool folder) {
 void GetPathFolder(const char* path, char* destination) {
   if (destination == nullptr) return;
   destination[0] = '\0';
-  if (path == nullptr) return;
-  const std::string_view text = path;
-  if (const plat::Separators separators = plat::FindSeparators(text); separators.last != kNone) {
-    CopyPath(destination, text.substr(0, separators.last + 1));
-  }
+  if (path != nullptr) CopyPath(destination, FolderOnDisk(path));
 }
 
 std::string_view FolderOnDisk(std::string_view path) {
-  return path.substr(0, plat::LastComponentStart(path, plat::SjisReading::kCodePage));
+  return path.substr(0, plat::LastComponentStart(path, kPathReading));
 }
 
 void GetFileExtension(const char* name, char* destination) {
@@ -196,13 +188,13 @@ void GetFileExtension(const char* name, char* destination) {
   destination[0] = '\0';
   if (name == nullptr) return;
   const std::string_view text = name;
-  if (const std::optional<std::size_t> dot = plat::LastDot(text)) CopyPath(destination, text.substr(*dot + 1));
+  if (const std::optional<std::size_t> dot = plat::LastDot(text, kPathReading)) CopyPath(destination, text.substr(*dot + 1));
 }
 
 void CutFileExtension(char* name, char* extension) {
   GetFileExtension(name, extension);
   if (name == nullptr) return;
-  if (const std::optional<std::size_t> dot = plat::LastDot(name)) name[*dot] = '\0';
+  if (const std::optional<std::size_t> dot = plat::LastDot(name, kPathReading)) name[*dot] = '\0';
 }
 
 unsigned FindCdromDrive(const char* file_name, char* destination, const std::string& mount_table) {

@@ -1,7 +1,9 @@
 // Engine paths: Shift-JIS byte strings of at most 259 bytes, kept in buffers of kMaxPath bytes,
-// absolute (a drive colon or a UNC name) or relative to the base folder. Every scan steps over
-// two-byte characters whole, so that a second byte equal to '\', '/', '.' or ':' is never taken
-// for one. Results that would not fit in a kMaxPath buffer are refused, never cut.
+// absolute (a drive colon or a UNC name) or relative to the base folder. Every scan reads the
+// characters as the host's file system reads them, by code page 932: a two-byte character is
+// stepped over whole, so that a second byte equal to '\', '/', '.' or ':' is never taken for one,
+// and a half-width kana (ｱ, B1) is one character, so that the byte after it is never taken into
+// it. Results that would not fit in a kMaxPath buffer are refused, never cut.
 #pragma once
 
 #include <cstddef>
@@ -47,11 +49,8 @@ void GetPathLeaf(const char* path, char* destination, bool folder);
 // (kMaxPath bytes); empty when the path has no separator.
 void GetPathFolder(const char* path, char* destination);
 
-// The folder part of `path` (up to and including its last separator) as the host's file system
-// has it, for a path handed on to it: read by the characters of code page 932, as the conversion
-// to the host's names reads them, so that the separator after a folder named in half-width kana
-// (ﾃｽﾄ) ends that folder, where GetPathFolder's reading would take it into a character. Empty
-// when the path has no separator.
+// GetPathFolder's part of `path` as a view: the separator after a folder named in half-width kana
+// (ﾃｽﾄ\) ends that folder. Empty when the path has no separator.
 std::string_view FolderOnDisk(std::string_view path);
 
 // The text after the last '.' of `name` into `destination` (kMaxPath bytes), or empty.
@@ -69,9 +68,8 @@ bool StaysInsideFolder(std::string_view path);
 
 // `name` as one plain folder name, for a folder the engine names after a game's settings: a
 // separator, a drive or stream colon, a control character or a lead byte without its second byte
-// (or last, where the separator after the name would join it) becomes '_', and a name
-// of dots alone (".", "..") or an empty one becomes underscores. The folder is then always one
-// name inside the folder it is put in.
+// becomes '_', and a name of dots alone (".", "..") or an empty one becomes underscores. The
+// folder is then always one name inside the folder it is put in; half-width kana stay.
 std::string PlainFolderName(std::string_view name);
 
 // Finds a CD or DVD drive (a folder where such a disc is mounted): the first one, or with a

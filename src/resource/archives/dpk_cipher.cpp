@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <string>
 
-#include "base/files/path.h"
 #include "base/numbers/little_endian.h"
 #include "base/text/sjis_case.h"
+#include "platform/encoding/sjis_text.h"
 
 namespace {
 
@@ -14,21 +16,22 @@ std::uint8_t SwapNibbles(std::uint8_t byte) { return static_cast<std::uint8_t>(b
 }  // namespace
 
 DpkArchiveKeys MakeDpkArchiveKeys(std::string_view path, DpkKeyWords words) {
-  char leaf[kMaxPath] = {};
-  if (path.size() < kMaxPath) {
-    const std::string whole(path);
-    GetPathLeaf(whole.c_str(), leaf, false);
+  // The archive's own name, wherever it lies, as the file system found it; its extension is cut
+  // as the packer read the name, by the scans that take every byte from 0x81 up as the first of
+  // two (ﾃｽﾄ.DPK keeps its extension), for the key must be the packer's.
+  std::string_view name = path.substr(plat::LastComponentStart(path, plat::SjisReading::kCodePage));
+  if (const std::optional<std::size_t> dot = plat::LastDot(name, plat::SjisReading::kEngine)) {
+    name = name.substr(0, *dot);
   }
-  CutFileExtension(leaf, nullptr);
-  std::string name = leaf;
-  UpperSjis(name);
+  std::string upper(name);
+  UpperSjis(upper);
 
   std::uint32_t first = kDpkNameSeedFirst;
   std::uint32_t second = kDpkNameSeedSecond;
-  const std::size_t length = name.size();
+  const std::size_t length = upper.size();
   for (std::size_t i = 0; i < length; ++i) {
-    first = std::rotr(first ^ static_cast<std::uint8_t>(name[length - 1 - i]), kDpkNameRotateFirst);
-    second = std::rotl(second ^ static_cast<std::uint8_t>(name[i]), kDpkNameRotateSecond);
+    first = std::rotr(first ^ static_cast<std::uint8_t>(upper[length - 1 - i]), kDpkNameRotateFirst);
+    second = std::rotl(second ^ static_cast<std::uint8_t>(upper[i]), kDpkNameRotateSecond);
   }
   return {second ^ words.second, first ^ words.first};
 }

@@ -1,12 +1,18 @@
 // The program started without a game to run, or without a display to run it on: it says in the
 // log what is missing and ends with a status that tells whoever started it that the start failed.
-// Asked for help, it says how to call it.
+// Asked for help, it says how to call it. A game in a folder named in half-width kana is no such
+// failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "dpk_writer.h"
+#include "support/half_width_names.h"
 #include "support/program_run.h"
 #include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
@@ -89,6 +95,35 @@ TEST_F(FailedStartTest, AChosenDriverThatShowsNothingIsSaidOnce) {
             std::string::npos)
       << printed_;
   ExpectEachLineOnce();
+}
+
+// A game starts from a folder named in half-width kana (ｱ is one character, and so is the 表
+// after it): its loose files are found below the folder, not beside it, and its scripts packed in
+// SCRIPT.DPK open with the key of the archive's own name. A start that fails ends with 1.
+TEST_F(FailedStartTest, AGameInAFolderNamedInHalfWidthKanaStarts) {
+  struct Game {
+    std::string_view folder;
+    bool packed;
+  };
+  std::vector<Game> games;
+  for (const std::string_view folder : test_support::kKanaBackslashFolders) games.push_back({folder, false});
+  for (const std::string_view folder : test_support::kKanaFolders) games.push_back({folder, true});
+  for (const Game& c : games) {
+    const test_support::TempGameFolder game(c.folder);
+    SCOPED_TRACE(game.HostPath() + (c.packed ? " SCRIPT.DPK" : " loose"));
+    std::string error;
+    ASSERT_TRUE(test_support::WriteScriptOnlyGame(game, ".kind script\n  Return\n", error)) << error;
+    if (c.packed) {
+      kvxtools::DpkWriter writer;
+      for (const char* name : {"MAIN.SOB", "DL_APP.SYS", "DL_APP.INF"}) writer.Add(name, game.ReadFile(std::string("SCRIPT/") + name));
+      std::filesystem::remove_all(game.HostPath() + "SCRIPT");
+      ASSERT_TRUE(writer.WriteFile(game.HostPath() + "SCRIPT.DPK", error)) << error;
+    }
+    const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'XDG_DATA_HOME=" + folder_.HostPath() + "data'";
+    // The loose games named without their closing slash: the one the start adds ends the folder.
+    const std::string named = c.packed ? game.HostPath() : game.HostPath().substr(0, game.HostPath().size() - 1);
+    EXPECT_EQ(Run(environment, "'/L" + named + "'", "timeout 60"), 0) << printed_;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/half_width_names.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -80,9 +81,9 @@ TEST(StaysInsideFolder, RefusesEveryWayOut) {
   }
 }
 
-// A name from a game's settings becomes one folder name however the engine or the host reads
-// it: "ソ" (0x83 0x5C) keeps its second byte, a lone lead byte never takes the separator after it,
-// and a second byte that a half-width kana before it would make a separator is replaced.
+// A name from a game's settings becomes one folder name as the host reads it: "ソ" (0x83 0x5C)
+// keeps its second byte, a lone lead byte never takes the separator after it, and half-width kana
+// (ｱ B1, ﾃｽﾄ C3 BD C4, ｾｰﾌﾞ) stay, also before 表 (95 5C) and at the end.
 TEST(PlainFolderName, LeavesOneNameInsideItsFolder) {
   struct Case {
     const char* name;
@@ -91,10 +92,16 @@ TEST(PlainFolderName, LeavesOneNameInsideItsFolder) {
   for (const Case& c : {Case{"Tale SaveData", "Tale SaveData"}, Case{"..\\..\\..\\ESCAPED", ".._.._.._ESCAPED"},
                         Case{"Tale/Part 2", "Tale_Part 2"}, Case{"C:\\Saves", "C__Saves"}, Case{"..", "__"},
                         Case{".", "_"}, Case{"", "_"}, Case{"...a", "...a"}, Case{"A\nB\x7F", "A_B_"},
-                        Case{"\x83\x5C", "\x83\x5C"}, Case{"\x81/..", "__.."}, Case{"Tale\xB1", "Tale_"},
-                        Case{"\xB1Tale", "\xB1Tale"}, Case{"\xB1\xE0\\..", "\xB1\xE0_.."}}) {
-    EXPECT_EQ(PlainFolderName(c.name), c.plain) << c.name;
-    EXPECT_TRUE(StaysInsideFolder(PlainFolderName(c.name) + "\\USER.CFG")) << c.name;
+                        Case{"\x83\x5C", "\x83\x5C"}, Case{"\x81/..", "__.."}, Case{"Tale\x81", "Tale_"},
+                        Case{"Tale\xB1", "Tale\xB1"}, Case{"\xB1Tale", "\xB1Tale"}, Case{"\xB1", "\xB1"},
+                        Case{"\xC3\xBD\xC4", "\xC3\xBD\xC4"}, Case{"\xBE\xB0\xCC\xDE", "\xBE\xB0\xCC\xDE"},
+                        Case{"\xB1\x95\x5C", "\xB1\x95\x5C"}}) {
+    const std::string plain = PlainFolderName(c.name);
+    EXPECT_EQ(plain, c.plain) << c.name;
+    char leaf[kMaxPath];
+    GetPathLeaf(("Z:\\Saves\\" + plain + "\\").c_str(), leaf, true);
+    EXPECT_EQ(leaf, plain) << c.name;
+    EXPECT_TRUE(StaysInsideFolder(plain + "\\USER.CFG")) << c.name;
   }
 }
 
@@ -121,9 +128,6 @@ TEST(PathParts, StripLeafFolderAndExtension) {
   EXPECT_STREQ(buffer, "D:\\GAME\\SUB\\");
   GetPathFolder("A.TXT", buffer);
   EXPECT_STREQ(buffer, "");
-  // On disk a half-width kana (ﾄ, C4) is a character of its own and the separator after it ends
-  // the folder; 表 (95 5C) ends none.
-  EXPECT_EQ(FolderOnDisk("Z:\\\xC3\xBD\xC4\\A.TXT"), "Z:\\\xC3\xBD\xC4\\");
   EXPECT_EQ(FolderOnDisk("Z:\\x\\\x95\\A.TXT"), "Z:\\x\\");
   EXPECT_EQ(FolderOnDisk("A.TXT"), "");
 
@@ -138,6 +142,32 @@ TEST(PathParts, StripLeafFolderAndExtension) {
   CutFileExtension(name, buffer);
   EXPECT_STREQ(name, "SCRIPT");
   EXPECT_STREQ(buffer, "");
+}
+
+// A folder named in half-width kana, alone or before a character whose second byte is a
+// backslash, is one folder to every part of a path: its separator ends it and nothing after it
+// is taken into its last character.
+TEST(PathParts, ReadHalfWidthKanaFoldersAsTheFileSystemDoes) {
+  for (const std::string_view kana : {test_support::kTesuto, test_support::kSanpuru, test_support::kA,
+                                      test_support::kAHyou, test_support::kTesutoHyou, test_support::kASo,
+                                      test_support::kSanpuruKou}) {
+    SCOPED_TRACE(std::string(kana));
+    const std::string folder = "Z:\\G\\" + std::string(kana);
+    EXPECT_FALSE(EndsWithSeparator(folder.c_str()));
+    EXPECT_TRUE(EndsWithSeparator((folder + "\\").c_str()));
+    EXPECT_EQ(Leaf((folder + "\\SCRIPT.DPK").c_str(), false), "SCRIPT.DPK");
+    EXPECT_EQ(Leaf((folder + "\\").c_str(), true), kana);
+    EXPECT_EQ(Stripped((folder + "\\").c_str()), "Z:\\G\\");
+    EXPECT_EQ(Full("..\\x", (folder + "\\").c_str()).path, "Z:\\G\\x");
+    char buffer[kMaxPath];
+    GetPathFolder((folder + "\\A.TXT").c_str(), buffer);
+    EXPECT_EQ(buffer, folder + "\\");
+    char name[kMaxPath];
+    std::strcpy(name, (std::string(kana) + ".SOB").c_str());
+    CutFileExtension(name, buffer);
+    EXPECT_EQ(name, kana);
+    EXPECT_STREQ(buffer, "SOB");
+  }
 }
 
 class BaseFolderTest : public ::testing::Test {
@@ -159,6 +189,11 @@ TEST_F(BaseFolderTest, ProgramFolderAndDataBaseFolder) {
   EXPECT_STREQ(g_ModuleFolder, "Z:\\srv\\other\\");
   EXPECT_EQ(SetBaseFolder(std::string(300, 'x').c_str()), 1u);
   EXPECT_STREQ(g_ModuleFolder, "Z:\\srv\\other\\");
+  for (const std::string_view kana : test_support::kKanaBackslashFolders) {
+    const std::string folder = "Z:\\srv\\" + std::string(kana);
+    EXPECT_EQ(SetBaseFolder(folder.c_str()), 0u);
+    EXPECT_EQ(g_ModuleFolder, folder + "\\");
+  }
 }
 
 TEST(FindCdromDrive, TakesTheFirstDiscOrTheFirstThatHoldsTheFile) {

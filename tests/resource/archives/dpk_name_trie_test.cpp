@@ -81,6 +81,14 @@ TEST(DpkCipherTest, KeysDependOnTheUpperCasedBaseNameAndTheKeyWords) {
   // after it is upper-cased too, so the key does not depend on how the name is written.
   EXPECT_EQ(MakeDpkArchiveKeys("Z:\\game\\\xB1script.dpk", words).header,
             MakeDpkArchiveKeys("Z:\\game\\\xB1SCRIPT.DPK", words).header);
+  // The folder the archive lies in counts for nothing, also when its name ends in half-width kana
+  // (ﾃｽﾄ, ｱ表); the extension of the archive's own name is cut as the packer read the name, where
+  // ﾄ and the dot after it were one character.
+  for (const char* folder : {"Z:\\\xC3\xBD\xC4\\", "Z:\\\xB1\\", "Z:\\\xB1\x95\x5C\\", "Z:\\\xC3\xBD\xC4/"}) {
+    EXPECT_EQ(MakeDpkArchiveKeys(std::string(folder) + "SCRIPT.DPK", words).header, keys.header) << folder;
+  }
+  EXPECT_EQ(MakeDpkArchiveKeys("Z:\\game\\\xC3\xBD\xC4.DPK", words).header,
+            MakeDpkArchiveKeys("\xC3\xBD\xC4.DPK.X", words).header);
   EXPECT_NE(MakeDpkArchiveKeys("Z:\\game\\PATCH.DPK", words).header, keys.header);
   EXPECT_NE(MakeDpkArchiveKeys("Z:\\game\\SCRIPT.DPK", {1, 3}).header, keys.header);
   EXPECT_NE(MakeDpkArchiveKeys("Z:\\game\\SCRIPT.DPK", {3, 2}).content, keys.content);

@@ -61,16 +61,25 @@ std::optional<std::string> StripLastFolder(std::string path, unsigned& status) {
   return path.substr(0, separators.second_last + 1);
 }
 
-// Whether a component of `path` is "..", with characters stepped over by `length_at`.
-template <class CharLength>
-bool HasParentComponent(std::string_view path, CharLength length_at) {
+// Calls `visit(start, end)` for each component of `path`, its characters stepped over by
+// `length_at`, until a call answers true; answers whether one did.
+template <class CharLength, class Visit>
+bool AnyComponent(std::string_view path, CharLength length_at, Visit visit) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); i += i < path.size() ? length_at(path, i) : 1) {
     if (i < path.size() && !plat::IsPathSeparator(path[i])) continue;
-    if (path.substr(start, i - start) == "..") return true;
+    if (visit(start, i)) return true;
     start = i + 1;
   }
   return false;
+}
+
+// Whether a component of `path` is "..", with characters stepped over by `length_at`.
+template <class CharLength>
+bool HasParentComponent(std::string_view path, CharLength length_at) {
+  return AnyComponent(path, length_at, [path](std::size_t start, std::size_t end) {
+    return path.substr(start, end - start) == "..";
+  });
 }
 
 }  // namespace
@@ -91,8 +100,14 @@ std::string PlainFolderName(std::string_view name) {
     plain += unsafe ? std::string("_") : std::string(name.substr(i, length));
     i += length;
   }
-  if (plain.find_first_not_of('.') == std::string::npos) plain = std::string(std::max<std::size_t>(plain.size(), 1), '_');
-  return plain;
+  // A part of dots alone ("", ".", "..") would not be a folder of its own, and the engine's own
+  // reading, which takes a half-width kana as a lead byte, splits "ｱ表.." (B1 95 5C 2E 2E) at the
+  // second byte of 表: such dots become '_' too, so that every reading leaves one name.
+  AnyComponent(std::string(plain), plat::SjisCharLengthAt, [&plain](std::size_t start, std::size_t end) {
+    if (plain.find_first_not_of('.', start) >= end) std::fill(plain.begin() + start, plain.begin() + end, '_');
+    return false;
+  });
+  return plain.empty() ? std::string("_") : plain;
 }
 
 bool EndsWithSeparator(const char* path) {

@@ -68,8 +68,9 @@ bool StaysInsideFolder(std::string_view path);
 
 // `name` as one plain folder name, for a folder the engine names after a game's settings: a
 // separator, a drive or stream colon, a control character or a lead byte without its second byte
-// becomes '_', and a name of dots alone (".", "..") or an empty one becomes underscores. The
-// folder is then always one name inside the folder it is put in; half-width kana stay.
+// becomes '_', and a name of dots alone (".", "..") or an empty one becomes underscores, as do
+// dots that StaysInsideFolder's stricter reading would take for a part of their own. The folder
+// is then always one name inside the folder it is put in; half-width kana stay.
 std::string PlainFolderName(std::string_view name);
 
 // Finds a CD or DVD drive (a folder where such a disc is mounted): the first one, or with a

@@ -95,7 +95,8 @@ TEST(PlainFolderName, LeavesOneNameInsideItsFolder) {
                         Case{"\x83\x5C", "\x83\x5C"}, Case{"\x81/..", "__.."}, Case{"Tale\x81", "Tale_"},
                         Case{"Tale\xB1", "Tale\xB1"}, Case{"\xB1Tale", "\xB1Tale"}, Case{"\xB1", "\xB1"},
                         Case{"\xC3\xBD\xC4", "\xC3\xBD\xC4"}, Case{"\xBE\xB0\xCC\xDE", "\xBE\xB0\xCC\xDE"},
-                        Case{"\xB1\x95\x5C", "\xB1\x95\x5C"}}) {
+                        Case{"\xB1\x95\x5C", "\xB1\x95\x5C"}, Case{"\xB1\x95\x5C..", "\xB1\x95\x5C__"},
+                        Case{"\x95\x5C..", "\x95\x5C.."}, Case{"\xAB\xE0\x5C.\xB1", "\xAB\xE0\x5C.\xB1"}}) {
     const std::string plain = PlainFolderName(c.name);
     EXPECT_EQ(plain, c.plain) << c.name;
     char leaf[kMaxPath];

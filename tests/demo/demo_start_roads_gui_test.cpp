@@ -320,11 +320,12 @@ Player::Act SelectFolderAndClickOk(std::size_t row, std::string png) {
   };
 }
 
-// Moves the list's selection by the arrow keys, one key a frame apart: Down, Down, Down (the
-// last line stays), Up, Down; then Return. The chooser after the moves is written to `png`.
+// Moves the list's selection by the arrow keys, one key a frame apart, over the three folders of
+// the documents folder: Down to each, Down once more (the last line stays), Up; then Return, on
+// the second folder. The chooser after the moves is written to `png`.
 Player::Act MoveByTheArrowsAndPressReturn(std::string png) {
   return [png](Player& player, const plat::DialogShot& shot, int frame) {
-    constexpr xcb_keysym_t kMoves[] = {kDown, kDown, kDown, kUp, kDown};
+    constexpr xcb_keysym_t kMoves[] = {kDown, kDown, kDown, kDown, kUp};
     constexpr int kApart = 2;
     if (frame % kApart == 0 && frame / kApart < static_cast<int>(std::size(kMoves))) {
       player.Press(kMoves[frame / kApart]);

@@ -530,6 +530,7 @@ TEST_F(EarlierDataFolderTest, TwoStartsAtOnceLeaveTheFolderWholeWhateverTheLockS
   };
   const std::string here = "0123456789abcdef0123456789abcdef", other = "fedcba9876543210fedcba9876543210";
   const StartAs plain{here, "", ENOLCK, false}, flock{here, "", 0, false}, own_space{here, "", ENOLCK, true};
+  const bool pid_spaces_given = ChildStatus([] { return InPidSpaceOfItsOwn([] { return 0; }); }) != kNoNamespace;
   for (const Case& c : {Case{"two machines of one host name", plain, {other, "another-start", ENOLCK, false}},
                         Case{"the second in a pid namespace of its own", plain, own_space},
                         Case{"the first in a pid namespace of its own", own_space, plain},
@@ -537,6 +538,10 @@ TEST_F(EarlierDataFolderTest, TwoStartsAtOnceLeaveTheFolderWholeWhateverTheLockS
                         Case{"one without flock and one with", plain, flock},
                         Case{"both made to hold the lock at once", plain, plain, true}}) {
     SCOPED_TRACE(c.how);
+    if ((c.first.own_pid_space || c.second.own_pid_space) && !pid_spaces_given) {
+      std::cout << "skipped: " << c.how << ": this system gives a process no pid namespace of its own" << std::endl;
+      continue;
+    }
     fs::remove_all(Host("data/kestrune"));
     plat::ForgetFolderListings();
     plat::SetLockSharedForTests(c.shared);
@@ -578,10 +583,6 @@ TEST_F(EarlierDataFolderTest, TwoStartsAtOnceLeaveTheFolderWholeWhateverTheLockS
     if (!c.shared) second_status = EndStatus(second);
     plat::SetLockSharedForTests(false);
     for (const int fd : {held[0], go[0], go[1], lines[0]}) close(fd);
-    if (first_status == kNoNamespace || second_status == kNoNamespace) {
-      std::cout << "skipped: " << c.how << ": this system gives a process no pid namespace of its own\n";
-      continue;
-    }
     EXPECT_TRUE(first_holds) << "the first start failed before its copy";
     EXPECT_EQ(first_status, 0) << "1 the start failed, 2 it showed a box";
     EXPECT_EQ(second_status, 0) << "1 the start failed, 2 it showed a box";

@@ -48,7 +48,7 @@ std::vector<FileFilter> ParseFileFilter(std::string_view filter) {
   std::string part;
   for (std::size_t i = 0; i < filter.size(); ++i) {
     const auto byte = static_cast<unsigned char>(filter[i]);
-    if (plat::IsSjisLeadByte(byte) && i + 1 < filter.size()) {
+    if (plat::IsSjisStrictLeadByte(byte) && i + 1 < filter.size()) {
       part.append(filter.substr(i, 2));
       ++i;
     } else if (filter[i] == '\t') {

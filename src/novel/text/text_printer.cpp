@@ -279,7 +279,7 @@ std::string CTextPrinter::PlainText(bool crlf) const {
         break;
       default:
         plain += static_cast<char>(c);
-        if (c >= 0x81 && next != 0) {
+        if (IsMessageLeadByte(c) && next != 0) {
           plain += static_cast<char>(next);
           ++at;
         }

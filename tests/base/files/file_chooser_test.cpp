@@ -29,7 +29,8 @@ std::vector<std::string> Names(const CFileChooserModel& model) {
 
 TEST(FileChooserTest, TheFilterIsReadByTabsAndWholeCharacters) {
   // "表" ends in 0x5C, a backslash byte, and "ソ" in 0x5C too; neither hides a tab.
-  const std::string filter = plat::Utf8ToSjis("表ソ(*.TXT)\t*.TXT;*.LOG\tすべて\t*.*");
+  // "ｱ" is one byte: the tab after it still parts the description from the patterns.
+  const std::string filter = plat::Utf8ToSjis("表ソ(*.TXT)\t*.TXT;*.LOG\tすべてｱ\t*.*");
   const std::vector<FileFilter> filters = ParseFileFilter(filter);
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0].description, plat::Utf8ToSjis("表ソ(*.TXT)"));

@@ -10,6 +10,7 @@
 #include "gfx/display/image_canvas.h"
 #include "gfx/images/image.h"
 #include "pixel/kernels/pixel_tables.h"
+#include "platform/encoding/text_encoding.h"
 #include "script/script_vm.h"
 #include "support/fake_font_face.h"
 #include "support/region_rects.h"
@@ -176,6 +177,12 @@ TEST_F(TextPrinterTest, TargetObjectThatDiesIsMissing) {
   doomed.reset();
   EXPECT_EQ(printer_.TargetImage(), nullptr);
   EXPECT_EQ(printer_.PrintNext(false), 1);
+}
+
+// A half-width katakana is one byte: the break, the tag and the end after it are still read.
+TEST_F(TextPrinterTest, PlainTextReadsHalfWidthKatakanaAsOneByte) {
+  ASSERT_EQ(printer_.SetMessage(Record(plat::Utf8ToSjis("ｱ\\ﾃ<\"t\">ｽ$ﾄ"))), 0);
+  EXPECT_EQ(printer_.PlainText(true), plat::Utf8ToSjis("ｱ\r\nﾃｽ"));
 }
 
 TEST_F(TextPrinterTest, PlainTextMarksAndCaption) {

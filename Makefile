@@ -44,12 +44,14 @@ fuzz-build: deps
 	  -DKESTRUNE_FUZZ=ON -DKESTRUNE_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 
-# The program with its movie libraries built with clang, each source compiled on its own: clang
-# tells of a file's own unused names only in the file it compiles, not in a batch that includes it.
+# The program with its movie libraries and the fuzz targets built with clang, each source compiled
+# on its own: clang tells of a file's own unused names only in the file it compiles, not in a
+# batch that includes it. The engine is instrumented for the fuzz targets, so that one build of it
+# serves both; run-fuzz.sh runs the targets of this folder as it runs those of fuzz-build.
 clang-build: deps
 	cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DKESTRUNE_BENCH=OFF $(CMAKE_OPTIONS) -DKESTRUNE_UNITY_BUILD=OFF
-	cmake --build $(CLANG_DIR) -j $(JOBS) --target kestrune
+	  -DKESTRUNE_FUZZ=ON -DKESTRUNE_BENCH=OFF $(CMAKE_OPTIONS) -DKESTRUNE_UNITY_BUILD=OFF
+	cmake --build $(CLANG_DIR) -j $(JOBS) --target kestrune fuzz_targets
 
 fuzz: fuzz-build
 	FUZZ_TARGETS="$(FUZZ_TARGETS)" bash scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)

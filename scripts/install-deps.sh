@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Kestrune need.
-# Does nothing when every package is already installed.
+# Does nothing when every package is already installed; says in one line what it installed.
 set -euo pipefail
 
 packages=(
@@ -32,14 +32,22 @@ for package in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages were already installed"
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# What apt prints goes to a log of its own, shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+  > "$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps: installing ${missing[*]} failed" >&2
+  exit 1
+fi
+echo "install-deps: installed ${#missing[@]} of ${#packages[@]} packages: ${missing[*]}"

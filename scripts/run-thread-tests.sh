@@ -3,16 +3,18 @@
 # libraries' decoding) with ThreadSanitizer and runs them: unit tests directly, window tests under
 # Xvfb. Only these test programs are built, so only their tests are listed. CMAKE_OPTIONS adds
 # options of the build (CI's warnings as errors, say). The third argument does one step only:
-# "build" or "test".
+# "build" or "test"; the arguments after it name more targets to build (CI builds the
+# benchmarks here).
 set -euo pipefail
 build_dir=${1:-build-threads}
 jobs=${2:-$(nproc)}
 step=${3:-all}
+more_targets=("${@:4}")
 if [ "$step" != test ]; then
   # shellcheck disable=SC2086
-  cmake -S . -B "$build_dir" -G Ninja -DKESTRUNE_THREAD_SANITIZE=ON -DKESTRUNE_BENCH=OFF ${CMAKE_OPTIONS:-}
+  cmake -S . -B "$build_dir" -G Ninja -DKESTRUNE_THREAD_SANITIZE=ON ${CMAKE_OPTIONS:-}
   cmake --build "$build_dir" -j "$jobs" --target kestrune app_unit_tests base_unit_tests platform_unit_tests \
-    app_gui_tests platform_gui_tests movie_library_unit_tests
+    app_gui_tests platform_gui_tests movie_library_unit_tests "${more_targets[@]}"
 fi
 if [ "$step" != build ]; then
   suppressions="$(pwd)/scripts/thread-sanitizer-suppressions.txt"

@@ -83,8 +83,11 @@ std::uint32_t CVovFrame::InitMessageWindow(CImagePart* part, CGuiWindow* root) {
   name_font_.SetFont(kNameFontSize, 0, 0, kDefaultFace);
   timers_.Allocate(kFrameTimers);
   if (mark_image_.LoadFile32(kWaitingMarkFile, nullptr, 0, 0) != 0) {
-    plat::LogDiagnostic(std::string("the novel frame runs without its waiting mark: ") + kWaitingMarkFile +
-                        " cannot be loaded");
+    // Appended rather than added: GCC 12 takes a chain of + on a string for a copy past its end
+    // in some builds (a false -Warray-bounds).
+    plat::LogDiagnostic(std::string("the novel frame runs without its waiting mark: ")
+                            .append(kWaitingMarkFile)
+                            .append(" cannot be loaded"));
   }
   built_ = true;
   return 0;
@@ -222,8 +225,10 @@ void CVovFrame::LoadButtons() {
     status = file.Load(&g_WidgetManager, root_window_, kButtonFile, 0, kPagePriority, false, g_ScreenManager);
   }
   if (status != 0) {
-    plat::LogDiagnostic(std::string("the novel frame runs without its buttons: ") + kButtonFile + " gave " +
-                        std::to_string(status));
+    plat::LogDiagnostic(std::string("the novel frame runs without its buttons: ")
+                            .append(kButtonFile)
+                            .append(" gave ")
+                            .append(std::to_string(status)));
     return;
   }
   for (std::size_t index = 0; index < kButtonCount && index < file.GetPartCount(); ++index) {

@@ -1,7 +1,8 @@
 // The built program, started on a copy of the demo as a player starts it, ended from outside by
 // a request to end the program (SIGTERM, as a log-off sends it) at moments of the opening movie.
 // It ends with status 0 and, built with the sanitizers, without a report of theirs: no paint into
-// the window that went, no leak of what the movie libraries loaded.
+// the window that went, no leak of what the movie libraries loaded. Copied with its movie
+// libraries into a folder named in half-width kana, it plays the opening movie from there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,21 +11,26 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "demo_game_copy.h"
+#include "support/half_width_names.h"
 
 namespace {
 
 class DemoProgramGuiTest : public DemoGameCopyTest {
  protected:
-  // Starts the program on the game's copy, asks it to end after `milliseconds` and waits for its
-  // end: its wait status; `printed` what it wrote on both streams.
-  int RunAndEnd(int milliseconds, std::string& printed) {
-    const std::string program = std::string(std::getenv("KESTRUNE_TOOLS_DIR")) + "/kestrune";
+  // A file of the build folder (the fixture has checked that it is named).
+  static std::string Built(const char* file) { return std::string(std::getenv("KESTRUNE_TOOLS_DIR")) + "/" + file; }
+
+  // Starts `program` on the game's copy, and once `until` answers true for the program's pid asks
+  // it to end and waits for its end: its wait status; `printed` what it wrote on both streams.
+  int RunAndEnd(const std::string& program, const std::function<bool(pid_t)>& until, std::string& printed) {
     const std::string argument = "/L" + game_.HostPath();
     const std::string log = game_.HostPath() + "printed.log";
     const pid_t child = fork();
@@ -35,7 +41,7 @@ class DemoProgramGuiTest : public DemoGameCopyTest {
       execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    while (!until(child)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
@@ -51,12 +57,43 @@ TEST_F(DemoProgramGuiTest, ARequestToEndDuringTheOpeningMovieEndsTheProgramClean
   for (const int milliseconds : {1500, 3000, 5000}) {
     SCOPED_TRACE("SIGTERM after " + std::to_string(milliseconds) + " ms");
     std::string printed;
-    const int status = RunAndEnd(milliseconds, printed);
+    int waited = 0;
+    const int status = RunAndEnd(
+        Built("kestrune"), [&](pid_t) { return (waited += 100) > milliseconds; }, printed);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("runtime error"), std::string::npos) << printed;
   }
+}
+
+// The movie player comes in with the first movie, from beside the movie library the program
+// loaded from its own folder: ﾃｽﾄ, whose ﾄ a reading of two bytes joins with the separator after it.
+TEST_F(DemoProgramGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheProgramPlaysTheOpeningMovie) {
+  const test_support::TempGameFolder program_folder(test_support::kTesuto);
+  for (const char* file : {"kestrune", "DS_SPRITE.DLL", "DS_PRIM.DLL", "DS_MOVIE.DLL", "movie_player.so"}) {
+    std::filesystem::copy_file(Built(file), program_folder.HostPath() + file);
+  }
+  const std::string player = program_folder.HostPath() + "movie_player.so";
+  // Waited for by the frames of a slow sanitized start, not by the clock: the movie lasts six
+  // seconds, and a start that never plays it ends the wait after a minute of polls.
+  int polls = 0;
+  bool playing = false;
+  std::string printed;
+  const int status = RunAndEnd(
+      program_folder.HostPath() + "kestrune",
+      [&](pid_t child) {
+        std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+        std::stringstream text;
+        text << maps.rdbuf();
+        playing = text.str().find(player) != std::string::npos;
+        return playing || ++polls > 600;
+      },
+      printed);
+  EXPECT_TRUE(playing) << "the movie player was never loaded\n" << printed;
+  EXPECT_EQ(printed.find("movies are not played"), std::string::npos) << printed;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
 }
 
 }  // namespace

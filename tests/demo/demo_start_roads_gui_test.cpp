@@ -320,18 +320,22 @@ Player::Act SelectFolderAndClickOk(std::size_t row, std::string png) {
   };
 }
 
-// Moves the list's selection by the arrow keys, one key a frame apart, over the three folders of
-// the documents folder: Down to each, Down once more (the last line stays), Up; then Return, on
-// the second folder. The chooser after the moves is written to `png`.
+// Moves the list's selection by the arrow keys over the three folders of the documents folder:
+// Down to each, Down once more (the last line stays), Up twice to the first, then Up and Down
+// at once, which a frame takes together: Up leaves the first line where it is, and Down moves
+// from there to the second. Then Return, on the second folder. A key goes two frames after the
+// one before it, as the same key tapped again sooner would read as its repeat. The chooser after
+// the moves is written to `png`.
 Player::Act MoveByTheArrowsAndPressReturn(std::string png) {
   return [png](Player& player, const plat::DialogShot& shot, int frame) {
-    constexpr xcb_keysym_t kMoves[] = {kDown, kDown, kDown, kDown, kUp};
+    const std::vector<std::vector<xcb_keysym_t>> kMoves = {{kDown}, {kDown}, {kDown}, {kDown},
+                                                           {kUp},   {kUp},   {kUp, kDown}};
     constexpr int kApart = 2;
-    if (frame % kApart == 0 && frame / kApart < static_cast<int>(std::size(kMoves))) {
-      player.Press(kMoves[frame / kApart]);
+    if (frame % kApart == 0 && frame / kApart < static_cast<int>(kMoves.size())) {
+      for (const xcb_keysym_t key : kMoves[frame / kApart]) player.Press(key);
       return false;
     }
-    if (frame < kApart * static_cast<int>(std::size(kMoves)) + 3) return false;
+    if (frame < kApart * static_cast<int>(kMoves.size()) + 3) return false;
     EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height));
     player.PressReturn();
     return true;

@@ -114,14 +114,16 @@ void CFileChooserView::Build(plat::DialogUi& ui) {
   if (ui.Button("キャンセル", 96.0F) || ui.CloseRequested()) ended_ = true;
 }
 
-bool CFileChooserView::MoveSelection(int steps, int count) {
-  if (steps == 0 || count == 0) return false;
+bool CFileChooserView::MoveSelection(const std::vector<int>& steps, int count) {
+  if (count == 0) return false;
+  const int before = selected_;
+  // Each press moves from where the one before left the selection, stopping at either end.
   // Without a selection, Down starts at the first line and Up at the last.
-  const int from = selected_ >= 0 ? selected_ : (steps > 0 ? -1 : count);
-  const int to = std::clamp(from + steps, 0, count - 1);
-  if (to == selected_) return false;
-  selected_ = to;
-  return true;
+  for (const int step : steps) {
+    const int from = selected_ >= 0 ? selected_ : (step > 0 ? -1 : count);
+    selected_ = std::clamp(from + step, 0, count - 1);
+  }
+  return selected_ != before;
 }
 
 void CFileChooserView::Choose() {

@@ -25,7 +25,7 @@ class CFileChooserView : public plat::DialogView {
 
  private:
   // Moves the list's selection by arrow-key steps among `count` lines; true when it moved.
-  bool MoveSelection(int steps, int count);
+  bool MoveSelection(const std::vector<int>& steps, int count);
   void Choose();
 
   CFileChooserModel& model_;

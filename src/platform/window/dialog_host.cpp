@@ -449,12 +449,14 @@ std::vector<uint8_t> DialogUi::PressedKeys() const {
   return keys;
 }
 
-int DialogUi::ArrowSteps() const {
+std::vector<int> DialogUi::ArrowSteps() const {
+  std::vector<int> steps;
   // A field being typed in keeps its keys.
-  if (ImGui::GetIO().WantTextInput) return 0;
-  const std::vector<SDL_Scancode>& keys = gui_.PressedKeys();
-  return static_cast<int>(std::count(keys.begin(), keys.end(), SDL_SCANCODE_DOWN) -
-                          std::count(keys.begin(), keys.end(), SDL_SCANCODE_UP));
+  if (ImGui::GetIO().WantTextInput) return steps;
+  for (const SDL_Scancode key : gui_.PressedKeys()) {
+    if (key == SDL_SCANCODE_DOWN || key == SDL_SCANCODE_UP) steps.push_back(key == SDL_SCANCODE_DOWN ? 1 : -1);
+  }
+  return steps;
 }
 
 bool DialogUi::ReturnPressed() const {

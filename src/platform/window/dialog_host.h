@@ -72,9 +72,9 @@ class DialogUi {
   std::vector<uint8_t> PressedKeys() const;
   // Return or the keypad's Enter was pressed since the frame before: the default button's key.
   bool ReturnPressed() const;
-  // The presses of Down less those of Up since the frame before: how far the arrow keys move a
-  // list's selection (0 while a field is being typed in).
-  int ArrowSteps() const;
+  // The presses of Down (1) and Up (-1) since the frame before, in the order pressed: the steps
+  // the arrow keys move a list's selection (none while a field is being typed in).
+  std::vector<int> ArrowSteps() const;
   // Escape, the window's close box, or a watcher asked the dialog to close.
   bool CloseRequested() const { return close_requested_; }
   // Moves the mouse pointer to (right, down) from the top-left corner of the control drawn last.

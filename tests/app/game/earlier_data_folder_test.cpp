@@ -498,7 +498,11 @@ int InPidSpaceOfItsOwn(const std::function<int()>& body) {
   }
   int status = 0;
   const pid_t first = fork();
-  if (first == 0) _exit(body());
+  if (first == 0) {
+    // Its own alarm: the caller's is not handed down, and a hang would outlive the test.
+    alarm(120);
+    _exit(body());
+  }
   return first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

@@ -34,9 +34,15 @@ std::optional<std::uint64_t> PeakMemoryGrowth(const std::function<void()>& work)
   if (child == 0) {
     close(pipe_ends[0]);
     const std::uint64_t before = StatusBytes("VmRSS");
+    const std::uint64_t file_before = StatusBytes("RssFile");
     work();
     const std::uint64_t peak = StatusBytes("VmHWM");
-    const std::uint64_t growth = peak > before ? peak - before : 0;
+    // The program's own code that the work runs for the first time comes into the resident set
+    // from its file, on newer kernels a folio of up to 2 MiB at a time: that is no memory of the
+    // work's.
+    const std::uint64_t file_after = StatusBytes("RssFile");
+    const std::uint64_t code = file_after > file_before ? file_after - file_before : 0;
+    const std::uint64_t growth = peak > before + code ? peak - before - code : 0;
     const bool written = write(pipe_ends[1], &growth, sizeof growth) == sizeof growth;
     _exit(written ? 0 : 1);
   }

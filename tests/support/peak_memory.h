@@ -1,6 +1,7 @@
 // Measures how much memory a piece of work really takes: the work runs in a child process, and
-// the result is how far the child's resident set rose above what it held when it began. Memory
-// that is reserved but never written does not count, memory that is zeroed or written does.
+// the result is how far the child's resident set rose above what it held when it began, less the
+// pages of the program's files it mapped meanwhile. Memory that is reserved but never written does
+// not count, memory that is zeroed or written does.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/window/palette_dither.h"
+
 namespace plat {
 namespace {
 
@@ -60,15 +62,6 @@ bool SamePalettes(const Palette* a, const Palette* b) {
   return *a == *b;
 }
 
-uint32_t Distance(uint32_t a, uint32_t b) {
-  uint32_t total = 0;
-  for (uint32_t shift = 0; shift < 24; shift += 8) {
-    const int32_t d = static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF);
-    total += static_cast<uint32_t>(d * d);
-  }
-  return total;
-}
-
 // Turns raw source pixels into raw destination pixels.
 class Converter {
  public:
@@ -98,15 +91,7 @@ class Converter {
     const uint32_t colour = argb & 0x00FFFFFF;
     if (dst_.palette == nullptr) return 0;
     if (cached_ && colour == cached_colour_) return cached_index_;
-    uint32_t best = 0;
-    uint32_t best_distance = UINT32_MAX;
-    for (uint32_t index = 0; index < 256 && best_distance != 0; ++index) {
-      const uint32_t distance = Distance((*dst_.palette)[index], colour);
-      if (distance < best_distance) {
-        best = index;
-        best_distance = distance;
-      }
-    }
+    const auto best = static_cast<uint32_t>(NearestColour(*dst_.palette, colour));
     cached_ = true;
     cached_colour_ = colour;
     cached_index_ = best;

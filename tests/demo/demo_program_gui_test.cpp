@@ -57,9 +57,9 @@ TEST_F(DemoProgramGuiTest, ARequestToEndDuringTheOpeningMovieEndsTheProgramClean
   for (const int milliseconds : {1500, 3000, 5000}) {
     SCOPED_TRACE("SIGTERM after " + std::to_string(milliseconds) + " ms");
     std::string printed;
-    int waited = 0;
-    const int status = RunAndEnd(
-        Built("kestrune"), [&](pid_t) { return (waited += 100) > milliseconds; }, printed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const int status =
+        RunAndEnd(Built("kestrune"), [&](pid_t) { return std::chrono::steady_clock::now() >= deadline; }, printed);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;

@@ -34,8 +34,13 @@ uint32_t CubeColour(std::size_t index, uint32_t levels) {
 
 std::size_t NearestColour(std::span<const uint32_t> colours, uint32_t rgb) {
   std::size_t nearest = 0;
-  for (std::size_t i = 1; i < colours.size(); ++i) {
-    if (Distance(colours[i], rgb) < Distance(colours[nearest], rgb)) nearest = i;
+  uint32_t nearest_distance = UINT32_MAX;
+  for (std::size_t i = 0; i < colours.size() && nearest_distance != 0; ++i) {
+    const uint32_t distance = Distance(colours[i], rgb);
+    if (distance < nearest_distance) {
+      nearest = i;
+      nearest_distance = distance;
+    }
   }
   return nearest;
 }

@@ -84,8 +84,12 @@ xcb_window_t XWindowOf(SDL_Window* window) {
   return static_cast<xcb_window_t>(info.info.x11.window);
 }
 
+// The sum of a pixel's channels.
+uint32_t Brightness(uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
+
 // Whether a pixel is the ink of a text, dark on the dialogs' light ground.
-bool Ink(uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 384; }
+bool Ink(uint32_t pixel) { return Brightness(pixel) < 384; }
+
 // Whether a pixel is of a button: light blue, pointed at or not.
 bool OfButton(uint32_t pixel) {
   const uint32_t blue = pixel & 0xFF;
@@ -325,18 +329,29 @@ Player::Act SelectFolderAndClickOk(std::size_t row, std::string png) {
 // at once, which a frame takes together: Up leaves the first line where it is, and Down moves
 // from there to the second. Then Return, on the second folder. A key goes two frames after the
 // one before it, as the same key tapped again sooner would read as its repeat. The chooser after
-// the moves is written to `png`.
+// the moves is written to `png`. The pointer rests on the first line all the while: the second,
+// the one Return takes, is shaded as the chosen one, the first lighter.
 Player::Act MoveByTheArrowsAndPressReturn(std::string png) {
   return [png](Player& player, const plat::DialogShot& shot, int frame) {
     const std::vector<std::vector<xcb_keysym_t>> kMoves = {{kDown}, {kDown}, {kDown}, {kDown},
                                                            {kUp},   {kUp},   {kUp, kDown}};
     constexpr int kApart = 2;
+    const std::vector<int32_t> rows = ListedRows(shot);
+    if (frame == 0 && !rows.empty()) player.PointAt(shot.width / 2, rows[0]);
     if (frame % kApart == 0 && frame / kApart < static_cast<int>(kMoves.size())) {
       for (const xcb_keysym_t key : kMoves[frame / kApart]) player.Press(key);
       return false;
     }
     if (frame < kApart * static_cast<int>(kMoves.size()) + 3) return false;
     EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height));
+    EXPECT_GE(rows.size(), 2u) << "the chooser lists the documents folder's folders";
+    if (rows.size() >= 2) {
+      // Right of the names, where a line shows only its shading.
+      const uint32_t pointed = At(shot, shot.width / 2, rows[0]);
+      const uint32_t selected = At(shot, shot.width / 2, rows[1]);
+      EXPECT_NE(pointed & 0xFFFFFF, 0xFFFFFFu) << "the line under the pointer is shaded";
+      EXPECT_LT(Brightness(selected), Brightness(pointed)) << "the selected line is shaded darker than the pointed";
+    }
     player.PressReturn();
     return true;
   };

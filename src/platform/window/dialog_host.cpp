@@ -422,7 +422,16 @@ bool DialogUi::ListBox(const std::string& id, int& index, const std::vector<std:
     for (size_t i = 0; i < items.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       const bool selected = static_cast<int>(i) == index;
-      if (ImGui::Selectable(items[i].c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick)) {
+      // The selected line looks chosen whatever the pointer rests on, and the line under the
+      // pointer lighter than it: the style's hover colour is the darker of the two, and would
+      // show the line that Return does not take as the chosen one.
+      const ImVec4 chosen = ImGui::GetStyleColorVec4(ImGuiCol_Header);
+      const ImVec4 pointed(chosen.x, chosen.y, chosen.z, chosen.w / 2);
+      ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? chosen : pointed);
+      ImGui::PushStyleColor(ImGuiCol_HeaderActive, chosen);
+      const bool clicked = ImGui::Selectable(items[i].c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick);
+      ImGui::PopStyleColor(2);
+      if (clicked) {
         changed = static_cast<int>(i) != index;
         index = static_cast<int>(i);
         activated = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);

@@ -27,6 +27,11 @@ std::function<int(std::size_t)>& CarryFault() {
   return fault;
 }
 
+std::function<void()>& ClaimPause() {
+  static std::function<void()> pause;
+  return pause;
+}
+
 // Whether the test's fault fails the step `step`, with its reason left in errno.
 bool FaultAt(std::size_t step) {
   const int fault = CarryFault() ? CarryFault()(step) : 0;
@@ -125,14 +130,6 @@ void ForEachEntry(const UniqueFd& folder, std::uint64_t largest, Visit visit) {
   }
 }
 
-// The folder `name` of the open folder `parent`, reached by no link, made the owner's to empty:
-// it may have taken the permission bits of a folder the owner may not write.
-UniqueFd OpenToEmpty(int parent, const std::string& name) {
-  UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (folder.IsOpen() && ::fchmod(folder.get(), S_IRWXU) != 0) return UniqueFd();
-  return folder;
-}
-
 // What tells the mount that a folder lies on: a folder of another mount (a bind mount, say)
 // within a folder being removed is passed over with all it holds. The mount's number where the
 // system tells it, else the device, which tells the mounts of other file systems.
@@ -141,6 +138,22 @@ std::optional<std::uint64_t> MountOf(int folder) {
   if (::statx(folder, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) != 0) return std::nullopt;
   if ((status.stx_mask & STATX_MNT_ID) != 0) return status.stx_mnt_id;
   return (std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor;
+}
+
+// The folder `name` of the open folder `parent`, reached by no link, when it lies on the mount
+// `mount`: a folder of another mount is not changed at all, its permission bits included. Made
+// the owner's to empty where it is not: it may have taken the permission bits of a folder the
+// owner may not write.
+UniqueFd OpenToEmpty(int parent, const std::string& name, std::uint64_t mount) {
+  UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!folder.IsOpen() || ::fstat(folder.get(), &status) != 0) return UniqueFd();
+  if (MountOf(folder.get()) != mount) {
+    errno = EXDEV;
+    return UniqueFd();
+  }
+  if ((status.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0) return UniqueFd();
+  return folder;
 }
 
 // Removes every entry of the open folder but its folders; the names of those.
@@ -167,19 +180,25 @@ struct FolderOnTheWay {
 };
 
 // Removes the entry `leaf` of the open folder `parent` with all it holds, following no link and
-// staying on the mount it lies on: true when it is gone, or was never there. It lists each folder
-// once, going down to a folder that holds none, removing that one and going back up a level,
-// holding one folder open at a time whatever the depth; each step up is checked against the way
-// down, so that a folder moved meanwhile leads nowhere else. A folder of another mount within it
-// is left, with the folders that hold it.
+// staying on the mount `parent` lies on: true when it is gone, or was never there. It lists each
+// folder once, going down to a folder that holds none, removing that one and going back up a
+// level, holding one folder open at a time whatever the depth; each step up is checked against
+// the way down, so that a folder moved meanwhile leads nowhere else. A folder of another mount
+// within it is left as it is, with the folders that hold it; so is the folder itself when it is
+// one, or when another has taken its name since it was opened.
 bool RemoveTree(int parent, const std::string& leaf) {
   struct stat status {};
   if (::fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(status.st_mode)) return ::unlinkat(parent, leaf.c_str(), 0) == 0;
-  UniqueFd folder = OpenToEmpty(parent, leaf);
+  const std::optional<std::uint64_t> mount = MountOf(parent);
+  if (!mount) return false;
+  UniqueFd folder = OpenToEmpty(parent, leaf, *mount);
   const std::optional<FileIdentity> top = IdentityOf(folder.get());
-  const std::optional<std::uint64_t> mount = MountOf(folder.get());
-  if (!top || !mount || MountOf(parent) != mount) return false;
+  if (!top) return false;
+  if (IdentityOfEntry(parent, leaf.c_str()) != top) {
+    errno = ESTALE;
+    return false;
+  }
   std::vector<FolderOnTheWay> way{{leaf, *top, RemoveAllButFolders(folder.get())}};
   bool whole = true;
   for (;;) {
@@ -187,9 +206,9 @@ bool RemoveTree(int parent, const std::string& leaf) {
     if (!here.folders.empty()) {
       const std::string name = std::move(here.folders.back());
       here.folders.pop_back();
-      UniqueFd below = OpenToEmpty(folder.get(), name);
+      UniqueFd below = OpenToEmpty(folder.get(), name, *mount);
       const std::optional<FileIdentity> identity = IdentityOf(below.get());
-      if (!identity || MountOf(below.get()) != mount) {
+      if (!identity) {
         whole = false;
         continue;
       }
@@ -255,11 +274,19 @@ bool RenameNoReplace(int parent, const std::string& from, const std::string& to)
   return errno == EINVAL && ::renameat(parent, from.c_str(), parent, to.c_str()) == 0;
 }
 
+// Whether the entry `name` of the open folder `parent` is a folder, reached by no link.
+bool IsFolder(int parent, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Gives the open folder `staged_folder`, the entry `staged` of `parent`, the permission bits
 // `mode`, puts it and all it holds on the disk and renames it to `placed`, and counts the files it
 // holds as it takes its name: empty, or what failed. It renames that folder alone: another of its
-// name meanwhile is not taken for it; and it is given back its name when it holds fewer files than
-// the `made` copies.
+// name meanwhile is not taken for it, and one that another start claimed to remove is not
+// renamed; and it is given back its name when it holds fewer files than the `made` copies. No
+// start but this one renames a folder to `staged` or away from the name this one gave `placed`,
+// so what is given back is this start's folder alone, never one that another start put in place.
 std::string PutInPlace(int parent, int staged_folder, const std::string& staged, const Place& placed, mode_t mode,
                        std::size_t made, CarriedFiles& carried) {
   // One flush of the file system, where a flush of each file as it was copied would wait for
@@ -273,7 +300,11 @@ std::string PutInPlace(int parent, int staged_folder, const std::string& staged,
     return Failed("the folder of copies was moved away before it was renamed to " + placed.Path());
   }
   if (!RenameNoReplace(parent, staged, placed.leaf)) {
-    if (errno == EEXIST || errno == ENOTEMPTY) carried.placed_by_another = true;
+    const int error = errno;
+    // Only while that start's folder stands: one gone since (given back its name for a copy it
+    // found short) leaves nothing in place for this start to give way to.
+    carried.placed_by_another = (error == EEXIST || error == ENOTEMPTY) && IsFolder(parent, placed.leaf);
+    errno = error;
     return Failed("the copies cannot be renamed to " + placed.Path());
   }
   carried.copied = NamesIn(staged_folder).size();
@@ -288,21 +319,56 @@ std::string PutInPlace(int parent, int staged_folder, const std::string& staged,
   return {};
 }
 
+// The process that made a folder of copies, from what its name holds after the prefix and a dot:
+// the word of its record, for a start's own folder, or that word, a dot and a number, for a folder
+// that start claimed to remove.
+std::optional<ProcessRecord> MakerOf(std::string_view word) {
+  if (std::optional<ProcessRecord> maker = ParseRecordWord(word)) return maker;
+  const std::size_t dot = word.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == word.size() ||
+      word.find_first_not_of("0123456789", dot + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return ParseRecordWord(word.substr(0, dot));
+}
+
+// A name for a folder of copies that this start claims to remove: the name of its own folder of
+// copies, a dot and a number no other claim of this process has had. No other start names a
+// folder so, whatever it believes of this one.
+std::string ClaimName(const std::string& staging) {
+  static std::size_t claims = 0;
+  return staging + '.' + std::to_string(++claims);
+}
+
 // Removes the folders of copies that starts which have ended left beside `prefix` in the open
-// folder `parent`: those named after a process that has ended, and the one an earlier version
-// made under `prefix` itself (starts take turns under the lock). One that cannot be removed is
-// told in the log and left: it stands in no start's way.
-void RemoveEndedStaging(int parent, const std::string& prefix, const ProcessRecord& self) {
+// folder `parent`: those named after a process that has ended (its own, or one it claimed), and
+// the one an earlier version made under `prefix` itself (starts take turns under the lock). A
+// start judged to have ended may still run, its folder about to take the game's folder's name: so
+// each is first claimed, renamed to a name of this start's own (`staging`'s), and only what was
+// claimed is removed. One that its maker renamed first is not claimed, and nothing of it is
+// removed; a maker whose folder was claimed finds it gone when it renames it and fails its copy,
+// and the next start copies again. One that cannot be claimed or removed is told in the log and
+// left: it stands in no start's way.
+void RemoveEndedStaging(int parent, const std::string& prefix, const std::string& staging, const ProcessRecord& self) {
   const std::string own = prefix + '.';
   for (const std::string& name : NamesIn(parent)) {
     if (name != prefix && !name.starts_with(own)) continue;
     if (name != prefix) {
-      const std::optional<ProcessRecord> maker = ParseRecordWord(std::string_view(name).substr(own.size()));
+      const std::optional<ProcessRecord> maker = MakerOf(std::string_view(name).substr(own.size()));
       if (!maker || StateOf(*maker, self) != ProcessState::kEnded) continue;
     }
-    if (!RemoveTree(parent, name)) {
-      LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole (" +
-                    std::strerror(errno) + "); it is left");
+    const std::string claim = ClaimName(staging);
+    if (!RenameNoReplace(parent, name, claim)) {
+      if (errno != ENOENT) {
+        LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be claimed (" +
+                      std::strerror(errno) + "); it is left");
+      }
+      continue;
+    }
+    if (ClaimPause()) ClaimPause()();
+    if (!RemoveTree(parent, claim)) {
+      LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole as " +
+                    claim + " (" + std::strerror(errno) + "); it is left");
     }
   }
 }
@@ -351,10 +417,10 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
     return carried;
   }
   const ProcessRecord self = ThisProcess();
-  RemoveEndedStaging(parent.get(), prefix->leaf, self);
   // The name is this process's alone: what it holds is left by this process, from a copy cut short.
   const Place staged{placed->parent, prefix->leaf + '.' + RecordWord(self)};
   carried.staging = staged.Path();
+  RemoveEndedStaging(parent.get(), prefix->leaf, staged.leaf, self);
   if (!RemoveTree(parent.get(), staged.leaf)) {
     carried.failure = Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
     return carried;
@@ -384,5 +450,7 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
 }
 
 void SetCarryFaultForTests(std::function<int(std::size_t step)> fault) { CarryFault() = std::move(fault); }
+
+void SetClaimPauseForTests(std::function<void()> pause) { ClaimPause() = std::move(pause); }
 
 }  // namespace plat

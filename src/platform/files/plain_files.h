@@ -43,10 +43,12 @@ struct CarriedFiles {
 // `engine_folder`, all is put on the disk at once, and that folder alone (by what it is, not by
 // its name) is renamed to `to`, never over a folder of that name, and counted once it has the
 // name; the folder that holds them is put on the disk last. Folders of copies that starts which
-// have ended left beside it are removed first with all they hold (a mount within them is left
-// whole). A file that holds more than `largest` bytes, or comes to while it is copied, is left
-// behind, its copy removed. After a failure this start's folder of copies is gone and `to` not
-// made by this start. The folders that hold `to` are made when missing.
+// have ended left beside it are removed first with all they hold (a mount within them is left as
+// it is), each only once this start has claimed it: renamed it to a name of its own, which the
+// start that made it, should it run all the same, never renames to `to`; such a start finds its
+// folder gone and fails. A file that holds more than `largest` bytes, or comes to while it is
+// copied, is left behind, its copy removed. After a failure this start's folder of copies is gone
+// and `to` not made by this start. The folders that hold `to` are made when missing.
 CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging_prefix, std::string_view to,
                              std::uint64_t largest);
 
@@ -55,5 +57,10 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
 // before it, and before the rename, with the number of files copied. An errno it answers fails
 // that step with that reason; 0 lets it go on. Empty (the default) for none.
 void SetCarryFaultForTests(std::function<int(std::size_t step)> fault);
+
+// For tests only, so that they can hold a start where another may go on with a folder of copies
+// it took for one left by a start that has ended: called once such a folder is claimed, before
+// anything of it is removed. Empty (the default) for none.
+void SetClaimPauseForTests(std::function<void()> pause);
 
 }  // namespace plat

@@ -32,6 +32,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/game/earlier_data_folder.h"
@@ -818,29 +819,34 @@ TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRe
 }
 
 // A folder bind-mounted inside a stale folder of copies (the one an earlier version left, and
-// one of a start that has ended) keeps its files: the removal stays on its own mount, and the
+// one of a start that has ended), or over the folder of copies itself, keeps its files and its
+// permission bits: the removal stays on its own mount and changes nothing on another, and the
 // start carries the folder over all the same.
 TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles) {
   WriteGame(3);
   const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
                             SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
                             std::to_string(EndedProcess()) + ".0";
-  for (const std::string& stale : {std::string(":carrying"), ended}) {
-    SCOPED_TRACE(stale);
+  const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  for (const auto& [stale, within] : std::initializer_list<std::pair<std::string, std::string>>{
+           {":carrying", "/within/mounted"}, {ended, "/within/mounted"}, {":carrying", ""}, {ended, ""}}) {
+    SCOPED_TRACE(stale + within);
     fs::remove_all(Host("data"));
     fs::remove_all(Host("elsewhere"));
     const Files earlier = MakeEarlierFolder();
     for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
-    game_.MakeFolder("data/kestrune/" + stale + "/within/mounted");
+    fs::permissions(Host("elsewhere"), mode);
+    game_.MakeFolder("data/kestrune/" + stale + within);
     const Files kept = FilesIn(Host("elsewhere"));
+    const std::string mounted = Host("data/kestrune/" + stale + within);
     const int status = ChildStatus([&] {
       const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
       if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
           !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
           !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount(Host("elsewhere").c_str(), Host("data/kestrune/" + stale + "/within/mounted").c_str(), nullptr, MS_BIND,
-                nullptr) != 0) {
+          mount(Host("elsewhere").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
         return kNoNamespace;
       }
       SetUpGame game(game_.EnginePath());
@@ -849,8 +855,171 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
     if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no mount namespace of its own";
     EXPECT_EQ(status, 0) << "1 the start failed or asked";
     EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
+    EXPECT_EQ(fs::status(Host("elsewhere")).permissions(), mode);
     EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
   }
+}
+
+// Runs `body` in a time namespace of its own (and a user namespace, which lets it have one) whose
+// clock since the machine's start is a day ahead, as /proc shows the start of every process to
+// it, and answers with its end status; kNoNamespace where the system refuses.
+int InTimeSpaceOfItsOwn(const std::function<int()>& body) {
+  const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+  if (unshare(CLONE_NEWUSER | CLONE_NEWTIME) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
+      !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+      !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
+      !WriteProcFile("/proc/self/timens_offsets", "boottime 86400 0")) {
+    return kNoNamespace;
+  }
+  int status = 0;
+  // Only the processes it starts are in the new namespace.
+  const pid_t first = fork();
+  if (first == 0) {
+    alarm(120);
+    _exit(body());
+  }
+  return first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Two first starts after the update on one home where flock fails, the second taking the first
+// for a start that has ended while it runs: a clone of its machine (one machine id, another boot
+// id), or a start in a time namespace of its own. The first is held in the middle of its copy or
+// at its rename, the second once it has claimed the first's folder of copies, until the first has
+// ended: whatever the second believes, the game's folder holds every save byte-equal and the
+// player's USER.CFG. A second start that sees the first runs waits for it instead.
+TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStands) {
+  WriteGame(3);
+  MakeEarlierFolder();
+  for (int i = 0; i < 200; ++i) {
+    game_.WriteFile(kEarlier + "SAVE" + std::to_string(100 + i) + ".DAT", std::string(1000 + i, static_cast<char>(i)));
+  }
+  const Files earlier = FilesIn(Host(kEarlier));
+  const bool time_spaces_given = ChildStatus([] { return InTimeSpaceOfItsOwn([] { return 0; }); }) != kNoNamespace;
+  for (const bool clone : {true, false}) {
+    for (const std::size_t held_at : {std::size_t{100}, earlier.size()}) {
+      const std::string how = std::string(clone ? "a clone" : "a time namespace") +
+                              (held_at == earlier.size() ? ", the first held at its rename" : ", the first mid-copy");
+      SCOPED_TRACE(how);
+      if (!clone && !time_spaces_given) {
+        std::cout << "skipped: " << how << ": this system gives a process no time namespace of its own" << std::endl;
+        continue;
+      }
+      fs::remove_all(Host("data/kestrune"));
+      plat::ForgetFolderListings();
+      int held[2], go_first[2], go_second[2], said[2];
+      ASSERT_EQ(pipe(held) | pipe(go_first) | pipe(go_second) | pipe(said), 0);
+      char byte = 0;
+      const pid_t first = StartChild([&] {
+        const ScopedLockFailure failure(ENOLCK);
+        plat::SetCarryFaultForTests([&](std::size_t at) {
+          if (at == held_at && write(held[1], &byte, 1) == 1) (void)!read(go_first[0], &byte, 1);
+          return 0;
+        });
+        SetUpGame game(game_.EnginePath());
+        return game.SetUp() == 0 ? 0 : 1;
+      });
+      close(held[1]);
+      const bool first_held = read(held[0], &byte, 1) == 1;
+      const pid_t second = StartChild([&] {
+        const auto body = [&] {
+          const plat::ScopedDiagnosticSink sink([&](std::string_view line) {
+            if (line.find("waited a second for the lock") != std::string_view::npos) (void)!write(said[1], "waits\n", 6);
+          });
+          std::optional<ScopedMachineId> cloned;
+          if (clone) cloned.emplace(Host("clone-"), "0123456789abcdef0123456789abcdef", "another-start");
+          const ScopedLockFailure failure(ENOLCK);
+          plat::SetClaimPauseForTests([&] {
+            if (write(said[1], "claimed\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
+          });
+          SetUpGame game(game_.EnginePath());
+          return game.SetUp() == 0 ? 0 : 1;
+        };
+        return clone ? body() : InTimeSpaceOfItsOwn(body);
+      });
+      close(said[1]);
+      const std::string second_did = LineSaying(said[0], "");
+      ASSERT_EQ(write(go_first[1], &byte, 1), 1);
+      const int first_status = EndStatus(first);
+      ASSERT_EQ(write(go_second[1], &byte, 1), 1);
+      const int second_status = EndStatus(second);
+      for (const int fd : {held[0], go_first[0], go_first[1], go_second[0], go_second[1], said[0]}) close(fd);
+      EXPECT_TRUE(first_held) << "the first start failed before its copy";
+      EXPECT_NE(second_did, "") << "the second start neither claimed the first's folder of copies nor waited";
+      EXPECT_EQ(FilesIn(Host(kCarried)), earlier)
+          << "the second " << second_did << "; the first ended " << first_status << ", the second " << second_status;
+      EXPECT_LE(std::max(first_status, second_status), 1) << "a start did not end by itself";
+    }
+  }
+}
+
+// A folder of copies changed before it takes the game's folder's name (moved away and another
+// made in its place, a copy removed from it) is not put in place, nor is a file where the game's
+// folder goes given way to as another start's folder: the start fails its copy and leaves no
+// folder of the game's, and the next start carries the folder over whole.
+TEST_F(EarlierDataFolderTest, AFolderOfCopiesChangedBeforeItsRenameIsNotPutInPlace) {
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  const std::string in_place = Host("data/kestrune/Tale SaveData");
+  struct Case {
+    const char* how;
+    std::function<void(const std::string& staging)> change;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"another folder in its place",
+            [&](const std::string& staging) {
+              fs::rename(staging, Host("moved"));
+              fs::create_directory(staging);
+              fs::copy_file(Host("USER.CFG"), staging + "/USER.CFG");
+            }},
+           {"a copy removed", [](const std::string& staging) { fs::remove(staging + "/SAVE01.DAT"); }},
+           {"a file where the game's folder goes", [&](const std::string&) { std::ofstream(in_place) << "a file"; }}}) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(Host("data/kestrune"));
+    fs::remove_all(Host("moved"));
+    const int status = ChildStatus([&] {
+      plat::SetCarryFaultForTests([&](std::size_t at) {
+        if (at == earlier.size()) c.change(Host("data/kestrune/:carrying." + plat::RecordWord(plat::ThisProcess())));
+        return 0;
+      });
+      SetUpGame game(game_.EnginePath());
+      return (game.SetUp() == 3 ? 0 : 1) | (Logged("by another start") ? 2 : 0);
+    });
+    EXPECT_EQ(status, 0) << "1 the start went on, 2 it gave way to another start";
+    EXPECT_FALSE(fs::is_directory(in_place)) << "a folder was put in place";
+    std::error_code ignored;
+    fs::remove(in_place, ignored);
+    SetUpGame next(game_.EnginePath());
+    ASSERT_EQ(next.SetUp(), 0);
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+  }
+}
+
+// A start that ends while it holds a folder of copies it claimed leaves it under its own name:
+// the next start takes it for that start's, claims it in turn, removes it and carries the folder
+// over.
+TEST_F(EarlierDataFolderTest, AClaimLeftByAStartThatEndedIsRemovedByTheNextStart) {
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
+                            SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
+                            std::to_string(EndedProcess()) + ".0";
+  game_.WriteFile("data/kestrune/" + ended + "/SAVE01.DAT", "left");
+  constexpr int kEnded = 77;
+  const int status = ChildStatus([&] {
+    plat::SetClaimPauseForTests([] { _exit(kEnded); });
+    SetUpGame game(game_.EnginePath());
+    return game.SetUp();
+  });
+  EXPECT_EQ(status, kEnded) << "the start claimed nothing";
+  std::set<std::string> left = EntriesOfDataFolder();
+  left.erase(plat::HolderFileName(kCarryLock));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(game_.Exists("data/kestrune/" + *left.begin() + "/SAVE01.DAT")) << "the claim is not left whole";
+  SetUpGame next(game_.EnginePath());
+  ASSERT_EQ(next.SetUp(), 0);
+  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
 }
 
 // A save folder named with the longest name the system allows is carried over beside the

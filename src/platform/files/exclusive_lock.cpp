@@ -33,7 +33,7 @@ constexpr auto kNoticedWait = std::chrono::seconds(3);
 // The pauses between looks at the lock grow to this.
 constexpr auto kLongestPause = std::chrono::milliseconds(50);
 // How long a holder is waited for whose end cannot be seen from here (a process of another
-// machine or pid namespace): a copy takes seconds, so one still held after this was left by a
+// machine, or of another pid namespace that may still hold it): a copy takes seconds, so one still held after this was left by a
 // start that stopped in the middle, and the player is told to remove it.
 constexpr auto kUnseenHolderWait = std::chrono::minutes(1);
 // A holder writes its record the moment it has made the file: one without a whole record for
@@ -108,9 +108,11 @@ void PutBack(int moved, const std::string& aside, const std::string& path) {
 }
 
 // Moves the holder file at `path` of a process that has ended, the file `ended`, out of the way,
-// and only that one: one that a start taking it over at the same time has made since goes back,
-// unless it too names a process that has ended, as `self` sees it (a start that took over the
-// same file moves its own there). One that such a start moved first is gone all the same.
+// and only that one: a file that a start has made there since goes back. Another start taking
+// over at the same time may move a file aside over the one moved; what goes back is only the
+// file looked at, and only while it does not name a process that has ended, as `self` sees it:
+// never `ended`, nor another that has ended. A file moved aside over another is gone all the
+// same.
 std::optional<Refusal> RemoveEndedHolder(const std::string& path, const FileIdentity& ended,
                                          const ProcessRecord& self) {
   const std::string aside = path + std::string(kEndedHolderSuffix);

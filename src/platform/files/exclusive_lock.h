@@ -4,7 +4,8 @@
 // network home without its lock service) the holder file alone keeps the starts apart, and where
 // it keeps them a start without them still meets the holder file: made only where none is, it is
 // waited for while the process it names runs, and taken over once that process has ended. A
-// process of another machine or pid namespace is never taken for one that has ended.
+// process of another machine, or of another pid namespace that may still hold it, is never taken
+// for one that has ended.
 #pragma once
 
 #include <chrono>

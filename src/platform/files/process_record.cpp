@@ -122,13 +122,14 @@ std::optional<long long> BootOffset(long long tick) {
   return ticks;
 }
 
-// The start time /proc showed this process, `shown`, as the machine's first time namespace
-// counts it: what a record keeps, so that processes of time namespaces with other offsets read
-// one start alike. Recording the namespace instead, and taking a record of another for unseen,
-// would leave a start in a time namespace of its own unable to see any other start end, and
-// need a field that the parsers of earlier versions refuse (and take for a record cut short, of
-// a start that ended); the offset leaves the record's form as it was, and the start of a
-// process outside time namespaces as it was.
+// A start time as /proc showed it to this process, `shown`, counted as the machine's first time
+// namespace counts it: what a record keeps, so that starts in time namespaces of other boot
+// times read one process's start alike. Recording the time namespace instead, and taking a
+// record of another for unseen, would leave a start in a namespace of its own unable to see any
+// other start end, and need a field that the parsers of earlier versions refuse (and take for a
+// record cut short, of a start that ended). So the record keeps its form, and the start of a
+// process outside time namespaces is the number it always was; only a record that an earlier
+// version wrote in a time namespace of its own is misread, as it was before.
 std::optional<unsigned long long> Normalised(unsigned long long shown) {
   const std::optional<long long> tick = TickLength();
   const std::optional<long long> offset = tick ? BootOffset(*tick) : std::nullopt;
@@ -203,9 +204,8 @@ std::vector<std::string_view> StatusWords(std::string_view status, std::string_v
 // pid namespace in a /proc that counts its own numbers.
 constexpr std::string_view kFirstPidSpace = "4026531836";
 
-// How many times the processes started while the others were looked over are looked at, while
-// more start.
-constexpr int kLooksAtNewProcesses = 100;
+// How many times processes are looked over, while more start.
+constexpr int kLooksAtProcesses = 100;
 
 bool Gone(const std::string& process) {
   pid_t pid = 0;
@@ -242,7 +242,8 @@ Membership MembershipOf(const std::string& process, const std::string& space) {
   return SpaceNumber(link) == space ? Membership::kInside : Membership::kOutside;
 }
 
-// The first process found of `space`, or of which that cannot be told.
+// The first process found of `space`, or of which that cannot be told: of every process, or of
+// those given the numbers after `from` up to `to`.
 Membership AnyIn(const std::string& space) {
   const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
   if (!processes) return Membership::kUncertain;
@@ -254,24 +255,29 @@ Membership AnyIn(const std::string& space) {
   return Membership::kOutside;
 }
 
+Membership AnyIn(const std::string& space, pid_t from, pid_t to) {
+  for (pid_t pid = from + 1; pid <= to; ++pid) {
+    if (const Membership found = MembershipOf(std::to_string(pid), space); found != Membership::kOutside) return found;
+  }
+  return Membership::kOutside;
+}
+
 // Whether no start of the engine runs in the pid namespace `space` any more, seen from `self`:
 // known only where this process sees the processes of every namespace and reads the namespace
 // of each of its user's, and none names `space`; a process of `space` whose namespace cannot be
 // read leaves it unknown. A process started while they were looked over may have been given a
-// number already passed: those are looked at after, by the numbers given meanwhile. (A namespace
+// number already passed: those given meanwhile are looked at after, until none was. (A namespace
 // once without processes never has one again.)
 bool PidSpaceIsGone(const std::string& space, const ProcessRecord& self) {
   if (self.pid_space != kFirstPidSpace || !ProcCountsOwnNumbers()) return false;
-  std::optional<pid_t> looked = LastProcessNumber();
-  if (!looked || AnyIn(space) != Membership::kOutside) return false;
-  for (int look = 0; look < kLooksAtNewProcesses; ++look) {
+  std::optional<pid_t> looked;
+  for (int look = 0; look < kLooksAtProcesses; ++look) {
     const std::optional<pid_t> last = LastProcessNumber();
-    // Numbers began again from the lowest: any may be new.
-    if (!last || *last < *looked) return false;
-    if (*last == *looked) return true;
-    for (pid_t pid = *looked + 1; pid <= *last; ++pid) {
-      if (MembershipOf(std::to_string(pid), space) != Membership::kOutside) return false;
-    }
+    if (!last) return false;
+    if (looked && *last == *looked) return true;
+    // Once numbers began again from the lowest, any may be new.
+    const bool in_turn = looked && *last > *looked;
+    if ((in_turn ? AnyIn(space, *looked, *last) : AnyIn(space)) != Membership::kOutside) return false;
     looked = last;
   }
   return false;

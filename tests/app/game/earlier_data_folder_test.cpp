@@ -149,6 +149,15 @@ class ScopedLockFailure {
   ScopedLockFailure& operator=(const ScopedLockFailure&) = delete;
 };
 
+// While it lives, a holder whose end cannot be seen from here is waited for `wait` alone.
+class ScopedUnseenHolderWait {
+ public:
+  explicit ScopedUnseenHolderWait(std::chrono::milliseconds wait) { plat::SetUnseenHolderWaitForTests(wait); }
+  ~ScopedUnseenHolderWait() { plat::SetUnseenHolderWaitForTests({}); }
+  ScopedUnseenHolderWait(const ScopedUnseenHolderWait&) = delete;
+  ScopedUnseenHolderWait& operator=(const ScopedUnseenHolderWait&) = delete;
+};
+
 std::string SystemFileLine(const char* path) {
   std::string line;
   std::getline(std::ifstream(path), line);
@@ -666,6 +675,8 @@ TEST_F(EarlierDataFolderTest, AStartKilledInAPidNamespaceOfItsOwnIsClearedAwayBy
   ASSERT_EQ(left.size(), 2u);
   ASSERT_EQ(left.count(plat::HolderFileName(kCarryLock)), 1u);
   ASSERT_TRUE(left.begin()->starts_with(":carrying.0123456789abcdef0123456789abcdef.")) << *left.begin();
+  // A start that took the holder for one whose end it cannot see would end with the box.
+  const ScopedUnseenHolderWait wait(std::chrono::seconds(1));
   SetUpGame next(game_.EnginePath());
   ASSERT_EQ(next.SetUp(), 0);
   EXPECT_TRUE(boxes_.empty());
@@ -730,10 +741,14 @@ TEST_F(EarlierDataFolderTest, AHolderFileMovedAsideIsPutBackOnlyWhileItsProcessR
       const plat::ExclusiveLock taken(lock);
       return taken.Holds() ? steps : 100;
     });
+    const auto ended = [&] {
+      siginfo_t end{};
+      return waitid(P_PID, start, &end, WEXITED | WNOHANG | WNOWAIT) == 0 && end.si_pid == start;
+    };
     if (c.runs) {
       // The holder that runs lets go in the end.
       bool put_back = false;
-      for (int i = 0; i < 3000 && !put_back; ++i) {
+      for (int i = 0; i < 3000 && !put_back && !ended(); ++i) {
         put_back = game_.Exists(holder) && game_.ReadFile(holder) == c.moved_in;
         if (!put_back) usleep(10000);
       }
@@ -758,11 +773,9 @@ TEST_F(EarlierDataFolderTest, TheBoxOfAHolderWhoseEndCannotBeSeenNamesTheFolderO
   const std::string copies = "data/kestrune/:carrying." + plat::RecordWord(other);
   game_.WriteFile(holder, plat::RecordText(other));
   game_.WriteFile(copies + "/SAVE01.DAT", "1");
-  plat::SetUnseenHolderWaitForTests(std::chrono::milliseconds(100));
+  const ScopedUnseenHolderWait wait(std::chrono::milliseconds(100));
   SetUpGame game(game_.EnginePath());
-  const int status = game.SetUp();
-  plat::SetUnseenHolderWaitForTests({});
-  EXPECT_EQ(status, 3);
+  EXPECT_EQ(game.SetUp(), 3);
   ASSERT_EQ(boxes_.size(), 1u);
   const std::string box = plat::MessageBoxText(boxes_[0]);
   EXPECT_NE(box.find(Host(holder)), std::string::npos) << box;

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -29,6 +30,18 @@ namespace {
 
 using plat::ProcessRecord;
 using plat::ProcessState;
+
+}  // namespace
+
+namespace plat {
+
+void PrintTo(ProcessState state, std::ostream* out) {
+  *out << (state == ProcessState::kRunning ? "running" : state == ProcessState::kEnded ? "ended" : "unseen");
+}
+
+}  // namespace plat
+
+namespace {
 
 auto Fields(const ProcessRecord& record) {
   return std::tie(record.machine, record.boot, record.pid_space, record.host, record.pid, record.start);

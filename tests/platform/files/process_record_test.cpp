@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -311,10 +310,13 @@ TEST(ProcessRecordTest, AStartOfAPidNamespaceOfItsOwnHasEndedOnceTheNamespaceIsG
       if (write(told[1], &child, sizeof child) != sizeof child || (!reaped && read(reap[0], &byte, 1) < 0)) return 1;
       return EndStatus(child);
     });
+    // Closed before `first` is reaped, which waits for it.
+    const plat::UniqueFd number_told(told[0]);
+    plat::UniqueFd reaping(reap[1]);
     close(told[1]);
     close(reap[0]);
     pid_t number = 0;
-    const bool known = read(told[0], &number, sizeof number) == sizeof number;
+    const bool known = read(number_told.get(), &number, sizeof number) == sizeof number;
     if (!first.Record() && first.End() == kRefused) {
       std::cout << "skipped: this system gives a process no pid namespace of its own" << std::endl;
       GTEST_SKIP() << "this system gives a process no pid namespace of its own";
@@ -330,11 +332,11 @@ TEST(ProcessRecordTest, AStartOfAPidNamespaceOfItsOwnHasEndedOnceTheNamespaceIsG
     if (reaped) {
       EXPECT_EQ(first.End(), 0);
     } else {
-      ASSERT_TRUE(AwaitZombie(number));
+      EXPECT_TRUE(AwaitZombie(number));
     }
     EXPECT_EQ(plat::StateOf(*first.Record(), self), ProcessState::kEnded);
     EXPECT_EQ(plat::StateOf(another, self), ProcessState::kEnded);
-    for (const int fd : {told[0], reap[1]}) close(fd);
+    reaping.Reset();
     EXPECT_EQ(first.End(), 0);
   }
 }

@@ -105,40 +105,53 @@ void TellTheWait(const std::string& data_folder) {
                             kBoxInformation, plat::kDesktopWindow);
 }
 
+// What stood in the way of the lock that `lock` failed to take: the file, and the folder of
+// copies that the start still holding it left when there is one, so that the player knows both
+// to remove (it is left for good when that start was ended in the middle).
+std::vector<std::string> InTheWayOf(const plat::ExclusiveLock& lock, const std::string& data_folder) {
+  std::vector<std::string> in_the_way{plat::ToEnginePath(lock.InTheWay())};
+  if (lock.StillHeldBy()) {
+    const std::string copies = data_folder + kStagingPrefix + '.' + plat::RecordWord(*lock.StillHeldBy()) + '\\';
+    if (plat::GetFileAttributes(copies)) in_the_way.push_back(copies);
+  }
+  return in_the_way;
+}
+
 }  // namespace
 
-std::optional<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
+std::vector<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
                                                   const std::string& name) {
-  if (!plat::GetFileAttributes(earlier)) return std::nullopt;
+  if (!plat::GetFileAttributes(earlier)) return {};
   const std::string folder = data_folder + name + '\\';
   const std::string what = "the saves and settings that an earlier version kept in " + LoggedPath(earlier);
   plat::CreateFolders(data_folder);
   const plat::ExclusiveLock lock(data_folder + kLockName, [&] { TellTheWait(data_folder); });
   if (!lock.Holds()) {
-    const std::string in_the_way = plat::ToEnginePath(lock.InTheWay());
+    const std::vector<std::string> in_the_way = InTheWayOf(lock, data_folder);
+    std::string named;
+    for (const std::string& path : in_the_way) named += (named.empty() ? "" : " and ") + LoggedPath(path);
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": the lock " +
                         LoggedPath(data_folder + kLockName) + " cannot be taken (" + std::strerror(lock.Error()) +
-                        ") for " + LoggedPath(in_the_way) +
-                        "; the earlier folder is left as it was, and the next start tries again");
+                        ") for " + named + "; the earlier folder is left as it was, and the next start tries again");
     return in_the_way;
   }
   // Another start of the game carried it over while this one waited for the lock.
-  if (plat::GetFileAttributes(folder)) return std::nullopt;
-  if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return std::nullopt;
+  if (plat::GetFileAttributes(folder)) return {};
+  if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return {};
   const plat::CarriedFiles carried =
       plat::CarryPlainFiles(earlier, data_folder + kStagingPrefix, folder, kLargestCarriedFile);
   if (carried.placed_by_another) {
     plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) +
                         " by another start at the same time; the copies of this start are discarded");
-    return std::nullopt;
+    return {};
   }
   if (!carried.failure.empty()) {
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": " + carried.failure +
                         "; the earlier folder is left as it was, and the next start tries again");
-    return carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/');
+    return {carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/')};
   }
   plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) + " (" + std::to_string(carried.copied) + " of " +
                       std::to_string(carried.found) + " files; the earlier folder is left as it was" +
                       NamesLeftBehind(carried) + ")");
-  return std::nullopt;
+  return {};
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 // The largest file carried over. The engine's saves are a 22 KB header and the packed state of
 // the script's variables, a few hundred KB at the most; its settings files a few hundred bytes;
@@ -21,8 +21,9 @@ inline constexpr std::uint64_t kLargestCarriedFile = std::uint64_t{64} << 20;
 // two hold it at once all the same, each copies into a folder of its own and the folder of the one
 // that renames its copies first stands. A wait of a few seconds is told to the player. Nothing in
 // the data folder is made before the lock is held but the data folder itself. When the copy
-// failed, the path that stood in its way (the file in the way of the lock, or the folder the
-// copies were made in): the new folder is not made, `earlier` is as it was, and the next start
-// tries again.
-std::optional<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
+// failed, the paths that stood in its way (the file in the way of the lock, and the folder of
+// copies left by the start that still holds it, whose end cannot be seen from here; or the
+// folder the copies were made in); none when it did not: the new folder is not made, `earlier`
+// is as it was, and the next start tries again.
+std::vector<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
                                                   const std::string& name);

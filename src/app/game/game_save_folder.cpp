@@ -6,6 +6,7 @@
 // system's folders are never a save folder.
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/game/chosen_save_folders.h"
 #include "app/game/earlier_data_folder.h"
@@ -70,15 +71,21 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-// A box's text in UTF-8 about `folder` (an engine path), which it names by its path on this
-// machine, and the game `sjis_name`.
-std::string FolderText(const char* utf8_format, const std::string& folder, const std::string& sjis_name = {}) {
-  const std::string path = LoggedPath(folder);
+// A box's text in UTF-8 about `folders` (engine paths), which it names by their paths on this
+// machine, one a line, and the game `sjis_name`.
+std::string FolderText(const char* utf8_format, const std::vector<std::string>& folders,
+                       const std::string& sjis_name = {}) {
+  std::string path;
+  for (const std::string& folder : folders) path += (path.empty() ? "" : "\n") + LoggedPath(folder);
   const std::string name = plat::SjisToUtf8(sjis_name);
   const int size = std::snprintf(nullptr, 0, utf8_format, path.c_str(), name.c_str());
   std::string text(static_cast<std::size_t>(size), '\0');
   std::snprintf(text.data(), text.size() + 1, utf8_format, path.c_str(), name.c_str());
   return text;
+}
+
+std::string FolderText(const char* utf8_format, const std::string& folder, const std::string& sjis_name = {}) {
+  return FolderText(utf8_format, std::vector{folder}, sjis_name);
 }
 
 constexpr const char* kCreationFailed =
@@ -117,23 +124,24 @@ std::string CGameApp::UserFolder(int special_folder) {
 // folder in the application data folder (see earlier_data_folder.h), and so does the player's
 // choice of save folder recorded for the earlier settings file: the record lies in the player's
 // settings folder, where no game writes, so the choice is the player's own.
-std::optional<std::string> CGameApp::CarryOverEarlierDataFolder(const std::string& folder) {
+std::vector<std::string> CGameApp::CarryOverEarlierDataFolder(const std::string& folder) {
   char data[kMaxPath] = {};
   if (folder != UserFolder(kFolderApplicationData) || !GetSpecialFolderPath(data, kFolderApplicationData)) {
-    return std::nullopt;
+    return {};
   }
   const std::optional<std::string> desktop_data =
       plat::GetSpecialFolder(plat::SpecialFolder::kDesktopData, plat::FolderCreation::kNameOnly);
-  if (!desktop_data) return std::nullopt;
+  if (!desktop_data) return {};
   const std::string name = PlainFolderName(SaveFolderName());
   const std::string earlier = *desktop_data + name + '\\';
   if (!FolderExists(folder)) {
-    if (std::optional<std::string> failed_at = CarryEarlierFolderOver(earlier, WithBackslash(data), name)) {
-      return failed_at;
+    if (std::vector<std::string> in_the_way = CarryEarlierFolderOver(earlier, WithBackslash(data), name);
+        !in_the_way.empty()) {
+      return in_the_way;
     }
   }
   MoveChosenSaveFolder(earlier + kUserConfigName, folder + kUserConfigName);
-  return std::nullopt;
+  return {};
 }
 
 UserConfigBlocks CGameApp::UserConfigView() {
@@ -196,8 +204,8 @@ int CGameApp::PrepareUserConfig() {
   user_config_path_ = folder + kUserConfigName;
   // A copy that failed is tried again at the next start: no folder or template may stand in its
   // way. The box names what stood in the way of the copy.
-  if (const std::optional<std::string> failed_at = CarryOverEarlierDataFolder(folder)) {
-    ShowUtf8MessageBox(FolderText(kCreationFailed, *failed_at), kBoxStop, plat::kDesktopWindow);
+  if (const std::vector<std::string> in_the_way = CarryOverEarlierDataFolder(folder); !in_the_way.empty()) {
+    ShowUtf8MessageBox(FolderText(kCreationFailed, in_the_way), kBoxStop, plat::kDesktopWindow);
     return kSetUpNoUserConfig;
   }
   if (!FolderExists(folder)) {
@@ -243,7 +251,8 @@ int CGameApp::ChooseSaveFolder(bool& chosen) {
 
 int CGameApp::UseDataSaveFolder(const std::string& why) {
   const std::string folder = UserFolder(kFolderApplicationData);
-  const bool usable = !folder.empty() && !plat::IsRootHomeOrSystemFolder(folder) && !CarryOverEarlierDataFolder(folder);
+  const bool usable = !folder.empty() && !plat::IsRootHomeOrSystemFolder(folder) &&
+                      CarryOverEarlierDataFolder(folder).empty();
   char data[kMaxPath] = {};
   if (!usable || (!FolderExists(folder) && !plat::CreateFolders(folder)) ||
       !GetSpecialFolderPath(data, kFolderApplicationData) || !LiesInside(folder, data)) {

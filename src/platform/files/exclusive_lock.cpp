@@ -33,7 +33,7 @@ constexpr auto kNoticedWait = std::chrono::seconds(3);
 // The pauses between looks at the lock grow to this.
 constexpr auto kLongestPause = std::chrono::milliseconds(50);
 // How long a holder is waited for whose end cannot be seen from here (a process of another
-// machine or pid namespace): a copy takes seconds, so one still held after this was left by a
+// machine, or of another pid namespace that may still hold it): a copy takes seconds, so one still held after this was left by a
 // start that stopped in the middle, and the player is told to remove it.
 constexpr auto kUnseenHolderWait = std::chrono::minutes(1);
 // A holder writes its record the moment it has made the file: one without a whole record for
@@ -42,6 +42,11 @@ constexpr auto kUnwrittenHolderWait = std::chrono::seconds(2);
 
 constexpr std::string_view kHolderSuffix = ".held";
 constexpr std::string_view kEndedHolderSuffix = ".ended";
+
+Clock::duration& UnseenHolderWait() {
+  static Clock::duration wait = kUnseenHolderWait;
+  return wait;
+}
 
 int& LockFailure() {
   static int failure = 0;
@@ -77,10 +82,39 @@ struct Refusal {
   std::string in_the_way;
 };
 
+// Whether the holder file open as `fd` names a process that has ended, as `self` sees it. One
+// without a whole record may be a start's that is writing it.
+bool NamesAnEndedProcess(int fd, const ProcessRecord& self) {
+  const std::optional<ProcessRecord> holder = ReadRecord(fd);
+  return holder && StateOf(*holder, self) == ProcessState::kEnded;
+}
+
+std::function<void()>& TakeoverStep() {
+  static std::function<void()> step;
+  return step;
+}
+
+// Puts the open holder file `moved`, moved aside to `aside`, back at `path`: the very file, by its
+// descriptor, whatever another start has moved to `aside` since; by name where /proc is not
+// there to link it by, while `aside` is still it.
+void PutBack(int moved, const std::string& aside, const std::string& path) {
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(moved);
+  if (::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 || errno == EEXIST) {
+    return;
+  }
+  if (IdentityOfEntry(AT_FDCWD, aside.c_str()) == IdentityOf(moved)) {
+    ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  }
+}
+
 // Moves the holder file at `path` of a process that has ended, the file `ended`, out of the way,
-// and only that one: one that a start taking it over at the same time has made since goes back.
-// One that such a start moved first is gone all the same.
-std::optional<Refusal> RemoveEndedHolder(const std::string& path, const FileIdentity& ended) {
+// and only that one: a file that a start has made there since goes back. Another start taking
+// over at the same time may move a file aside over the one moved; what goes back is only the
+// file looked at, and only while it does not name a process that has ended, as `self` sees it:
+// never `ended`, nor another that has ended. A file moved aside over another is gone all the
+// same.
+std::optional<Refusal> RemoveEndedHolder(const std::string& path, const FileIdentity& ended,
+                                         const ProcessRecord& self) {
   const std::string aside = path + std::string(kEndedHolderSuffix);
   if (::rename(path.c_str(), aside.c_str()) != 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -89,10 +123,13 @@ std::optional<Refusal> RemoveEndedHolder(const std::string& path, const FileIden
     const bool aside_in_the_way = ::lstat(aside.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
     return Refusal{error, aside_in_the_way ? aside : path};
   }
-  if (IdentityOfEntry(AT_FDCWD, aside.c_str()) != ended && ::link(aside.c_str(), path.c_str()) != 0) {
-    ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-  }
-  ::unlink(aside.c_str());
+  if (TakeoverStep()) TakeoverStep()();
+  // Looked at through a descriptor of its own: another start may move a file to `aside` meanwhile.
+  const UniqueFd moved(::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const std::optional<FileIdentity> identity = IdentityOf(moved.get());
+  if (!identity) return std::nullopt;
+  if (*identity != ended && !NamesAnEndedProcess(moved.get(), self)) PutBack(moved.get(), aside, path);
+  if (IdentityOfEntry(AT_FDCWD, aside.c_str()) == identity) ::unlink(aside.c_str());
   return std::nullopt;
 }
 
@@ -221,7 +258,7 @@ bool ExclusiveLock::TakeHolderFile(const std::string& path, Wait& wait) {
       state = ProcessState::kEnded;
     }
     if (state == ProcessState::kEnded) {
-      if (const std::optional<Refusal> refusal = RemoveEndedHolder(path, identity)) {
+      if (const std::optional<Refusal> refusal = RemoveEndedHolder(path, identity, self)) {
         return Fail(refusal->in_the_way, refusal->error,
                     "stands in the way of taking over the holder file " + path +
                         " of a process that has ended; once no start runs, removing it lets the next start go on");
@@ -229,7 +266,8 @@ bool ExclusiveLock::TakeHolderFile(const std::string& path, Wait& wait) {
       unwritten.Reset();
       continue;
     }
-    if (state == ProcessState::kUnseen && wait.Waited() >= kUnseenHolderWait) {
+    if (state == ProcessState::kUnseen && wait.Waited() >= UnseenHolderWait()) {
+      still_held_by_ = holder;
       return Fail(path, EWOULDBLOCK,
                   "is still held by " + Described(*holder) +
                       ", whose end cannot be seen from here; once it has ended, removing the file lets the next "
@@ -254,5 +292,11 @@ int TryFlock(int fd) {
 void SetLockFailureForTests(int error) { LockFailure() = error; }
 
 void SetLockSharedForTests(bool shared) { LockShared() = shared; }
+
+void SetUnseenHolderWaitForTests(std::chrono::milliseconds wait) {
+  UnseenHolderWait() = wait.count() != 0 ? Clock::duration(wait) : Clock::duration(kUnseenHolderWait);
+}
+
+void SetHolderTakeoverStepForTests(std::function<void()> step) { TakeoverStep() = std::move(step); }
 
 }  // namespace plat

@@ -4,13 +4,17 @@
 // network home without its lock service) the holder file alone keeps the starts apart, and where
 // it keeps them a start without them still meets the holder file: made only where none is, it is
 // waited for while the process it names runs, and taken over once that process has ended. A
-// process of another machine or pid namespace is never taken for one that has ended.
+// process of another machine, or of another pid namespace that may still hold it, is never taken
+// for one that has ended.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 
 namespace plat {
@@ -35,6 +39,9 @@ class ExclusiveLock {
   // The host path of the file that stood in the way when it holds nothing: the one to remove once
   // no start runs.
   const std::string& InTheWay() const { return in_the_way_; }
+  // The process the holder file named when it holds nothing because that process, whose end
+  // cannot be seen from here, held it all the while.
+  const std::optional<ProcessRecord>& StillHeldBy() const { return still_held_by_; }
 
  private:
   class Wait;
@@ -46,6 +53,7 @@ class ExclusiveLock {
   // The host path of the holder file it made.
   std::string holder_;
   std::string in_the_way_;
+  std::optional<ProcessRecord> still_held_by_;
   int error_ = 0;
   bool held_ = false;
 };
@@ -63,5 +71,11 @@ void SetLockFailureForTests(int error);
 // For tests only: while true, every lock holds at once and keeps nobody out, so that starts hold
 // it together.
 void SetLockSharedForTests(bool shared);
+// For tests only: `step` runs each time a holder file of a process that has ended has been moved
+// aside, before the file moved is looked at; empty (the default) for none.
+void SetHolderTakeoverStepForTests(std::function<void()> step);
+// For tests only: a holder whose end cannot be seen from here is waited for `wait` instead of a
+// minute; 0 (the default) for the minute.
+void SetUnseenHolderWaitForTests(std::chrono::milliseconds wait);
 
 }  // namespace plat

@@ -17,6 +17,8 @@ struct ProcessRecord {
   std::string pid_space;  // the pid namespace its number is counted in
   std::string host;     // the host name, for the log alone: machines may share one
   pid_t pid = 0;
+  // When it started, in clock ticks after the machine's start as the machine's first time
+  // namespace counts it.
   unsigned long long start = 0;
 };
 
@@ -40,7 +42,10 @@ enum class ProcessState { kRunning, kEnded, kUnseen };
 
 // Whether `process` runs, seen from `self`: ended only when that is certain (the same machine
 // started again since, or the same pid namespace has no such process, or has given its number to
-// another); unseen when it is of another machine or pid namespace, or its record lacks what tells.
+// another, or has it as a zombie, or another pid namespace of the same start of the machine has
+// no process left that `self` could miss); unseen when it is of another machine or of a pid
+// namespace that may still hold it, or its record lacks what tells. Start times are compared as
+// the machine's first time namespace counts them, whatever time namespaces the two are in.
 ProcessState StateOf(const ProcessRecord& process, const ProcessRecord& self);
 
 // For tests only: the folder whose files machine-id and boot_id name the machine and its start,

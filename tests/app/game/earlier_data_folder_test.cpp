@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -147,6 +148,15 @@ class ScopedLockFailure {
   ~ScopedLockFailure() { plat::SetLockFailureForTests(0); }
   ScopedLockFailure(const ScopedLockFailure&) = delete;
   ScopedLockFailure& operator=(const ScopedLockFailure&) = delete;
+};
+
+// While it lives, a holder whose end cannot be seen from here is waited for `wait` alone.
+class ScopedUnseenHolderWait {
+ public:
+  explicit ScopedUnseenHolderWait(std::chrono::milliseconds wait) { plat::SetUnseenHolderWaitForTests(wait); }
+  ~ScopedUnseenHolderWait() { plat::SetUnseenHolderWaitForTests({}); }
+  ScopedUnseenHolderWait(const ScopedUnseenHolderWait&) = delete;
+  ScopedUnseenHolderWait& operator=(const ScopedUnseenHolderWait&) = delete;
 };
 
 std::string SystemFileLine(const char* path) {
@@ -635,6 +645,144 @@ TEST_F(EarlierDataFolderTest, AHolderFileThatCannotBeTakenOverEndsTheStartWithTh
                          << " (142 it did not end)";
     EXPECT_FALSE(game_.Exists(kCarried));
   }
+}
+
+// A first start killed in the middle of its copy as the first process of a pid namespace of its
+// own (a sandboxed game) leaves its folder of copies and its holder file; once no process is in
+// that namespace, the next start knows that its maker has ended: it removes both and carries the
+// folder over, without waiting for a holder whose end it cannot see. This is known only where
+// this process sees the processes of every pid namespace.
+TEST_F(EarlierDataFolderTest, AStartKilledInAPidNamespaceOfItsOwnIsClearedAwayByTheNext) {
+  if (PidSpace() != "4026531836") {
+    std::cout << "skipped: this process is not in the first pid namespace, and sees not every process" << std::endl;
+    GTEST_SKIP() << "this process is not in the first pid namespace";
+  }
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  constexpr int kEnded = 77;
+  const int status = ChildStatus([&] {
+    return InPidSpaceOfItsOwn([&] {
+      plat::SetCarryFaultForTests([](std::size_t at) {
+        if (at == 2) _exit(kEnded);
+        return 0;
+      });
+      SetUpGame game(game_.EnginePath());
+      return game.SetUp();
+    });
+  });
+  if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no pid namespace of its own";
+  ASSERT_EQ(status, kEnded);
+  const std::set<std::string> left = EntriesOfDataFolder();
+  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(left.count(plat::HolderFileName(kCarryLock)), 1u);
+  ASSERT_TRUE(left.begin()->starts_with(":carrying.0123456789abcdef0123456789abcdef.")) << *left.begin();
+  // A start that took the holder for one whose end it cannot see would end with the box.
+  const ScopedUnseenHolderWait wait(std::chrono::seconds(1));
+  SetUpGame next(game_.EnginePath());
+  ASSERT_EQ(next.SetUp(), 0);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"}) << "no folder of copies, no holder file";
+}
+
+// A start that took the lock and ended without letting it go, left unreaped (a game started by
+// a launcher that does not wait for it), holds nothing: the next start carries the folder over.
+TEST_F(EarlierDataFolderTest, AStartThatEndedUnreapedDoesNotHoldUpTheNext) {
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  game_.MakeFolder("data/kestrune");
+  const pid_t ended = fork();
+  if (ended == 0) {
+    const plat::ExclusiveLock lock(game_.EnginePath("data\\kestrune\\") + kCarryLock);
+    _exit(lock.Holds() ? 0 : 1);
+  }
+  siginfo_t end{};
+  ASSERT_EQ(waitid(P_PID, ended, &end, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(end.si_status, 0) << "the lock was not taken";
+  ASSERT_TRUE(game_.Exists("data/kestrune/" + plat::HolderFileName(kCarryLock)));
+  const pid_t start = StartChild([&] {
+    SetUpGame game(game_.EnginePath());
+    return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
+  });
+  // A start that waits on the one that ended waits for good: half a minute is beyond any copy.
+  int status = -1;
+  for (int i = 0; i < 3000 && waitpid(start, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (kill(start, SIGKILL) == 0) waitpid(start, &status, 0);
+  plat::ForgetFolderListings();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start failed or asked, or it waited on";
+  EXPECT_EQ(EndStatus(ended), 0);
+  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+}
+
+// A start that takes over the holder file of a process that has ended, while another start moves
+// a holder file over the one it moved aside, puts that one back only while the process it names
+// runs: such a holder keeps the lock until it lets go, and one of a process that has ended is
+// not put back to be taken over again.
+TEST_F(EarlierDataFolderTest, AHolderFileMovedAsideIsPutBackOnlyWhileItsProcessRuns) {
+  const std::string lock = game_.EnginePath("data\\kestrune\\") + kCarryLock;
+  const std::string holder = "data/kestrune/" + plat::HolderFileName(kCarryLock);
+  const std::string boot = SystemFileLine("/proc/sys/kernel/random/boot_id");
+  struct Case {
+    const char* how;
+    std::string moved_in;
+    bool runs;
+  };
+  for (const Case& c : {Case{"of a process that has ended", HolderRecord(EndedProcess(), 0, boot, HostName()), false},
+                        Case{"of a process that runs", plat::RecordText(plat::ThisProcess()), true}}) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(Host("data"));
+    game_.WriteFile(holder, HolderRecord(EndedProcess(), 0, boot, HostName()));
+    game_.WriteFile("data/kestrune/moved-in", c.moved_in);
+    const pid_t start = StartChild([&] {
+      int steps = 0;
+      plat::SetHolderTakeoverStepForTests([&] {
+        if (steps++ == 0) fs::rename(Host("data/kestrune/moved-in"), Host(holder + ".ended"));
+      });
+      const plat::ExclusiveLock taken(lock);
+      return taken.Holds() ? steps : 100;
+    });
+    const auto ended = [&] {
+      siginfo_t end{};
+      return waitid(P_PID, start, &end, WEXITED | WNOHANG | WNOWAIT) == 0 && end.si_pid == start;
+    };
+    if (c.runs) {
+      // The holder that runs lets go in the end.
+      bool put_back = false;
+      for (int i = 0; i < 3000 && !put_back && !ended(); ++i) {
+        put_back = game_.Exists(holder) && game_.ReadFile(holder) == c.moved_in;
+        if (!put_back) usleep(10000);
+      }
+      EXPECT_TRUE(put_back) << "not put back";
+      fs::remove(Host(holder));
+    }
+    EXPECT_EQ(EndStatus(start), 1) << "2 the holder file moved in was put back and taken over again, 100 no lock";
+    EXPECT_FALSE(game_.Exists(holder + ".ended"));
+  }
+}
+
+// Where the holder's end cannot be seen from here (a start on another machine sharing the home,
+// ended in the middle of its copy), the box that ends the start once it has waited names the
+// holder file and the folder of copies that start left, both for the player to remove; nothing
+// of them is removed.
+TEST_F(EarlierDataFolderTest, TheBoxOfAHolderWhoseEndCannotBeSeenNamesTheFolderOfCopiesItLeft) {
+  WriteGame(3);
+  MakeEarlierFolder();
+  const plat::ProcessRecord other{"fedcba9876543210fedcba9876543210", "another-start", PidSpace(), "elsewhere", 4321,
+                                  99};
+  const std::string holder = "data/kestrune/" + plat::HolderFileName(kCarryLock);
+  const std::string copies = "data/kestrune/:carrying." + plat::RecordWord(other);
+  game_.WriteFile(holder, plat::RecordText(other));
+  game_.WriteFile(copies + "/SAVE01.DAT", "1");
+  const ScopedUnseenHolderWait wait(std::chrono::milliseconds(100));
+  SetUpGame game(game_.EnginePath());
+  EXPECT_EQ(game.SetUp(), 3);
+  ASSERT_EQ(boxes_.size(), 1u);
+  const std::string box = plat::MessageBoxText(boxes_[0]);
+  EXPECT_NE(box.find(Host(holder)), std::string::npos) << box;
+  EXPECT_NE(box.find(Host(copies)), std::string::npos) << box;
+  EXPECT_TRUE(game_.Exists(copies + "/SAVE01.DAT"));
+  EXPECT_FALSE(game_.Exists(kCarried));
 }
 
 // A wait of a few seconds is told to the player: a holder file of another machine, waited for

@@ -361,7 +361,7 @@ void CGameApp::TellUnwrittenSettings(const char* what, const std::string& path, 
   if (unwritten_settings_told_.contains(path)) return;
   LogUnwrittenFile(what, path);
   unwritten_settings_told_.insert(path);
-  ShowBox(plat::Utf8ToSjis(box_text), kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, !ending_session_);
+  ShowEndingBox(plat::Utf8ToSjis(box_text));
 }
 
 std::string CGameApp::UserConfigFolder() {

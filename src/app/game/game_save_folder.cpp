@@ -4,6 +4,7 @@
 // chose it here, a name from the game's settings is one plain folder name, a folder lies, its
 // links followed, inside the folder its kind puts it in, and the root, the home folder and the
 // system's folders are never a save folder.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -39,9 +40,21 @@ constexpr uint8_t kInCommonApplicationData = 4;
 
 bool UsesUserFolder(uint8_t kind) { return kind <= kInCommonApplicationData && kind != kInGameFolder; }
 
-bool FolderExists(const std::string& path) { return plat::GetFileAttributes(path).has_value(); }
-
 std::string Shown(const std::string& folder) { return plat::ToHostPath(folder).value_or(plat::SjisToUtf8(folder)); }
+
+bool EntryExists(const std::string& path) { return plat::GetFileAttributes(path).has_value(); }
+
+// Whether a folder stands at `path`, with its closing separator or without. A file of its name is
+// no folder: the folder can be neither used nor made there, and the log says so.
+bool FolderExists(const std::string& path) {
+  std::string entry = path;
+  if (EndsWithSeparator(entry.c_str())) entry.pop_back();
+  const std::optional<std::uint32_t> attributes = plat::GetFileAttributes(entry);
+  if (!attributes) return false;
+  if ((*attributes & plat::kFileAttributeDirectory) != 0) return true;
+  plat::LogDiagnostic("a file stands where the folder " + Shown(entry) + " should be: it is not a folder");
+  return false;
+}
 
 // Whether `folder` lies, its links followed, inside `parent` (its links followed too), not being
 // it, told by what the folders are, not by their names.
@@ -127,7 +140,7 @@ std::optional<std::string> CGameApp::CarryOverEarlierDataFolder(const std::strin
   if (!desktop_data) return std::nullopt;
   const std::string name = PlainFolderName(SaveFolderName());
   const std::string earlier = *desktop_data + name + '\\';
-  if (!FolderExists(folder)) {
+  if (!EntryExists(folder)) {
     if (std::optional<std::string> failed_at = CarryEarlierFolderOver(earlier, WithBackslash(data), name)) {
       return failed_at;
     }
@@ -204,7 +217,7 @@ int CGameApp::PrepareUserConfig() {
     if (!plat::CreateFolder(folder)) {
       ShowUtf8MessageBox(FolderText(kCreationFailed, folder), kBoxStop, plat::kDesktopWindow);
     }
-  } else if (!FolderExists(user_config_path_)) {
+  } else if (!EntryExists(user_config_path_)) {
     if (!AskUtf8YesNo(FolderText(kind == kChosenByUser ? kAskSettingsData : kAskSaveData, folder, info.application_name),
                       kBoxQuestion, plat::kDesktopWindow)) {
       ShowUtf8MessageBox(FolderText(kMoveOrRename, folder, info.application_name), kBoxExclamation,

@@ -408,4 +408,25 @@ TEST_F(GameSetUpTest, ASaveFolderBeyondThePathLimitIsNamedInTheLogWithTheLimit) 
   EXPECT_TRUE(Logged("the engine's paths leave a save folder at most 248")) << log_.Last();
 }
 
+// A file where the save folder of kind 2 should be is no folder: the folder the player chose,
+// replaced by a file since the last start, is asked about as a folder that is gone; declined, the
+// start ends, and nothing was written through the file.
+TEST_F(GameSetUpTest, AChosenSaveFolderReplacedByAFileIsAskedAboutAsAFolderThatIsGone) {
+  WriteGame(2);
+  const test_support::TempGameFolder outside;
+  const std::string chosen = outside.EnginePath("Saves");
+  WriteTemplateNaming(chosen);
+  ASSERT_TRUE(RememberChosenSaveFolder(game_.EnginePath("data\\kestrune\\Tale SaveData\\USER.CFG"), chosen));
+  outside.WriteFile("Saves", "a file");
+  answer_ = plat::IDNO;
+  SetUpGame game(game_.EnginePath());
+  EXPECT_EQ(game.SetUp(), 4);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(plat::MessageBoxText(boxes_[0]),
+            outside.HostPath() + "Saves\nセーブデータ作成フォルダが見つかりません。\n新しくセーブデータ作成フォルダを設定しますか？");
+  EXPECT_EQ(plat::MessageBoxText(boxes_[1]), "セーブデータ作成フォルダがないため、起動できません。");
+  EXPECT_TRUE(Logged("a file stands where the folder " + outside.HostPath() + "Saves should be")) << log_.Last();
+  EXPECT_EQ(outside.ReadFile("Saves"), "a file");
+}
+
 }  // namespace

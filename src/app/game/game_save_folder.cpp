@@ -21,6 +21,7 @@
 #include "platform/files/resolved_path.h"
 #include "platform/files/special_folders.h"
 #include "platform/encoding/text_encoding.h"
+#include "platform/system/system_facts.h"
 #include "platform/window/system_message_box.h"
 
 namespace {
@@ -53,6 +54,22 @@ bool FolderExists(const std::string& path) {
   if (!attributes) return false;
   if ((*attributes & plat::kFileAttributeDirectory) != 0) return true;
   plat::LogDiagnostic("a file stands where the folder " + Shown(entry) + " should be: it is not a folder");
+  return false;
+}
+
+// Whether the system can give the folder `folder` (an engine path) its name, counted in the bytes
+// the host writes it in (a half-width kana takes three); when not, the log says so.
+bool NameFitsTheSystem(const std::string& folder) {
+  std::string host = plat::ToHostPath(folder).value_or("");
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  const std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return true;
+  const std::size_t length = host.size() - slash - 1;
+  const std::uint64_t longest = plat::LongestNameOn(host.substr(0, slash + 1));
+  if (length <= longest) return true;
+  plat::LogDiagnostic("the folder " + host + " cannot be made: its name is " + std::to_string(length) +
+                      " bytes long as this system writes it, and the file system there allows names of at most " +
+                      std::to_string(longest));
   return false;
 }
 
@@ -94,6 +111,7 @@ std::string FolderText(const char* utf8_format, const std::string& folder, const
   return text;
 }
 
+constexpr const char* kNameTooLong = "%s\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。";
 constexpr const char* kCreationFailed =
     "%s\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。";
 constexpr const char* kAskSettingsData =
@@ -199,6 +217,13 @@ int CGameApp::PrepareUserConfig() {
   if (!UsesUserFolder(kind)) {
     user_config_path_ = kUserConfigName;
     return 0;
+  }
+  // The game's folder has one name wherever it goes: a name the system cannot hold ends the start
+  // with a box that says so.
+  const std::string named = UserFolder(kind == kInDocuments ? kFolderDocuments : kFolderApplicationData);
+  if (!named.empty() && !NameFitsTheSystem(named)) {
+    ShowUtf8MessageBox(FolderText(kNameTooLong, named), kBoxStop, plat::kDesktopWindow);
+    return kSetUpNoUserConfig;
   }
   const std::string folder = SettingsUserFolder(kind);
   if (folder.empty() || !FitsPathLimit(folder)) {

@@ -2,11 +2,13 @@
 // window's maximize box takes the game to full screen, where the opening movie fills the
 // screen's picture area as the game's pictures do; a game left in full screen starts there again,
 // the settings screen's screen-mode button brings it back into its window, and the next start
-// comes up in the window. The key frames are written as demo_screen_mode_*.png into the build
-// folder.
+// comes up in the window. Where the display refuses full screen, the game ends with boxes that
+// wait for the player. The key frames and boxes are written as demo_screen_mode_*.png into the
+// build folder.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -18,9 +20,13 @@
 #include "demo_reader.h"
 #include "demo_window.h"
 #include "gfx/display/screen_output_place.h"
+#include "platform/window/dialog_host.h"
+#include "platform/window/display_backend.h"
+#include "platform/window/system_message_box.h"
 #include "support/fixed_step_game.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -55,6 +61,22 @@ class Hand {
  private:
   test_support::FixedStepGame& run_;
   std::multimap<int, plat::Point> clicks_;
+};
+
+// The display as SDL gives it, but that the window may not cover: the window manager refuses full
+// screen.
+class RefusingFullScreen : public plat::DisplayBackend {
+ public:
+  explicit RefusingFullScreen(plat::DisplayBackend& display) : display_(display) {}
+  bool Available() override { return display_.Available(); }
+  std::vector<plat::DisplayOutput> Displays() override { return display_.Displays(); }
+  std::string RendererName() override { return display_.RendererName(); }
+  bool EnterFullScreen(plat::WindowId /*window*/, int32_t /*display*/) override { return false; }
+  void LeaveFullScreen(plat::WindowId window) override { display_.LeaveFullScreen(window); }
+  int32_t CoveredDisplay(plat::WindowId window) override { return display_.CoveredDisplay(window); }
+
+ private:
+  plat::DisplayBackend& display_;
 };
 
 class DemoScreenModeGuiTest : public DemoGameCopyTest {
@@ -198,6 +220,76 @@ TEST_F(DemoScreenModeGuiTest, FullScreenIsKeptForTheNextStartAndTheSettingsScree
     });
     EXPECT_EQ(run.Run(game_.HostPath()), 0);
     EXPECT_FALSE(full_screen);
+  }
+}
+
+// A display that refuses full screen: the settings screen's 画面モード切替, and the maximize box
+// of the window, end the game with its two boxes, "画面モード切替に失敗" and then the fatal
+// error's, in that order. Each is shown once the window has gone and the quit flag is set, and
+// stands, frame after frame, until the player closes it.
+TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesThatWaitForThePlayer) {
+  RefusingFullScreen refusing(plat::CurrentDisplayBackend());
+  const plat::ScopedDisplayBackend scoped(refusing);
+  // The frames a box stands before the player closes it: more than one idle half second.
+  constexpr int kStood = 3;
+  struct Road {
+    const char* name;
+    bool by_the_settings_screen;
+  };
+  for (const Road& road : {Road{"settings", true}, Road{"maximize", false}}) {
+    SCOPED_TRACE(road.name);
+    test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
+    int switching = 10;
+    if (road.by_the_settings_screen) {
+      run.PlanClick(kStep / 2, kReadX, kReadY);
+      run.PlanClick(2 * kStep, kChoiceX, kTitleStartY);
+      run.PlanClick(3 * kStep, kReadX, kReadY);
+      run.PlanClick(4 * kStep, kSettingsButtonX, kSettingsButtonY);
+      switching = 5 * kStep;
+      run.PlanClick(switching, kScreenModeButtonX, kScreenModeButtonY);
+    } else {
+      run.PlanEvent(switching, WindowEvent(SDL_WINDOWEVENT_MAXIMIZED));
+    }
+    run.PlanPicture(switching - 1, std::string("demo_screen_mode_refused_") + road.name + ".png");
+    run.SetLastFrame(switching + kStep);
+    struct Box {
+      std::string text;
+      bool quit;
+      bool window;
+      int frames;
+    };
+    std::vector<Box> boxes;
+    const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
+      if (shot.frame == 0) {
+        const auto logged = std::find_if(log_.Lines().rbegin(), log_.Lines().rend(), [](const std::string& line) {
+          return line.starts_with("message box (");
+        });
+        boxes.push_back(Box{logged != log_.Lines().rend() ? *logged : std::string(), run.Game().HasQuit(),
+                            run.Game().GetMainWindow().IsWindow(), 0});
+      }
+      boxes.back().frames = shot.frame;
+      if (shot.frame == 1) {
+        const std::string png = "demo_screen_mode_refused_" + std::string(road.name) + "_box" +
+                                std::to_string(boxes.size()) + ".png";
+        EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height)) << png;
+      }
+      return shot.frame >= kStood;
+    });
+    EXPECT_EQ(run.Run(game_.HostPath()), 0);
+    EXPECT_FALSE(run.GaveUp()) << "the refused switch ends the game\n" << Joined(log_.Lines());
+    EXPECT_TRUE(run.AllPicturesWritten());
+    ASSERT_EQ(boxes.size(), 2u) << Joined(log_.Lines());
+    EXPECT_EQ(boxes[0].text, "message box (Kestrune Demo): 画面モード切替に失敗");
+    EXPECT_EQ(boxes[1].text, "message box (Kestrune Demo): 予期せぬエラーが発生したため、強制終了しました。ErrorCode：2");
+    for (const Box& box : boxes) {
+      EXPECT_TRUE(box.quit) << box.text;
+      EXPECT_FALSE(box.window) << box.text;
+      EXPECT_GE(box.frames, kStood) << box.text << " stands until the player closes it";
+    }
+    EXPECT_FALSE(std::any_of(log_.Lines().begin(), log_.Lines().end(), [](const std::string& line) {
+      return line.find(plat::kNotShownWhileEnding) != std::string::npos;
+    })) << Joined(log_.Lines());
+    log_.Clear();
   }
 }
 

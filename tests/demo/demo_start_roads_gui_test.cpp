@@ -561,6 +561,54 @@ TEST_F(DemoStartRoadsGuiTest, AFolderPickedThatThePlayerCannotWriteShowsBothBoxe
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+// A file in the documents folder named as the game's save folder, and the documents folder taken
+// by the chooser's Return: the file is no folder, and no question is asked of it; the player is
+// told that the save folder cannot be made there, then that the start cannot go on, and nothing
+// is written through the file. A save folder the player chose, replaced by a file before the next
+// start, is asked about as a folder that is gone.
+TEST_F(DemoStartRoadsGuiTest, AFileNamedAsTheSaveFolderIsNotTakenForIt) {
+  const std::string in_the_way = Documents("") + "Kestrune Demo SaveData";
+  std::ofstream(in_the_way) << "a file";
+  Shown title;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_file_in_the_way.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_file_in_the_way.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_file_in_the_way.png", &PressReturn);
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_file_in_the_way_not_reached.png"), 1);
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_EQ(player_.Answered(), player_.Seen());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): " + in_the_way +
+                     "\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。"))
+      << Joined(log_.Lines());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): セーブデータ作成フォルダがないため、起動できません。"));
+  EXPECT_TRUE(Logged("a file stands where the folder " + in_the_way + " should be"));
+  EXPECT_FALSE(Logged("Not a directory")) << Joined(log_.Lines());
+  EXPECT_FALSE(Logged("アプリケーション設定ファイルの保存に失敗")) << Joined(log_.Lines());
+  EXPECT_EQ(ReadBytes(in_the_way), "a file");
+  EXPECT_TRUE(title.pixels.empty());
+
+  std::filesystem::remove(in_the_way);
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_before_the_file.png",
+                 OpenFolderAndTakeIt(0, "demo_start_plain_before_the_file.png", Documents("")));
+  player_.Expect(kBoxTitle, 2, "demo_start_quit_question_before_the_file.png", &PressReturn);
+  ASSERT_EQ(RunToTheTitle(title, "demo_start_title_before_the_file.png"), 0) << Joined(log_.Lines());
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  const std::string plain = MadeIn("Plain");
+  const std::string replaced = plain.substr(0, plain.size() - 1);
+  std::filesystem::remove_all(plain);
+  std::ofstream(replaced) << "a file";
+  const std::size_t logged_before = log_.Lines().size();
+  player_.Expect(kBoxTitle, 2, "demo_start_folder_now_a_file.png", &PressReturn);
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_after_the_file.png", &ClickCancel);
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_after_the_file.png", &PressReturn);
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_folder_now_a_file_not_reached.png"), 1);
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): " + replaced + "\nセーブデータ作成フォルダが見つかりません。", logged_before))
+      << Joined(log_.Lines());
+  EXPECT_FALSE(Logged("Not a directory", logged_before)) << Joined(log_.Lines());
+  EXPECT_FALSE(Logged("アプリケーション設定ファイルの保存に失敗", logged_before)) << Joined(log_.Lines());
+  EXPECT_EQ(ReadBytes(replaced), "a file");
+}
+
 // A settings template that names a folder the player did not choose here (settings copied from
 // another machine) is taken as a folder that is gone: the question, then the chooser. Without a
 // sound output the game's warning shows over its window, its do-not-show-again box ticked by the

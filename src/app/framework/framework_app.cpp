@@ -275,7 +275,7 @@ void CFrameworkApp::Exit(int code) {
     char text[128];
     std::snprintf(text, sizeof text, "%s%d",
                   plat::Utf8ToSjis("予期せぬエラーが発生したため、強制終了しました。ErrorCode：").c_str(), fatal);
-    ShowMessageBox(text, kBoxStop, plat::kDesktopWindow);
+    ShowEndingBox(text);
   }
 }
 

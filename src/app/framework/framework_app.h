@@ -317,6 +317,11 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // logged, unless it is `shown_while_ending`.
   int ShowBox(const std::string& text, int kind, plat::WindowId owner, const char* title, uint32_t buttons,
               bool text_is_utf8 = false, bool shown_while_ending = false);
+  // A stop box on the desktop that tells the player what the program's end cannot keep quiet (a
+  // fatal error, settings that cannot be written): it waits for the player even once the program
+  // is ending, whichever way the window went, but not at the end of the session, which nothing
+  // may hold up: the log alone tells it then.
+  void ShowEndingBox(const std::string& text);
   bool threaded_setting() const { return environment_[kEnvThreadedMode] != 0; }
 
   AppInfo info_;
@@ -326,6 +331,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   WindowBlock window_block_ = DefaultWindowBlock();
   uint8_t window_behaviour_ = 0x05;
   std::atomic<uint8_t> fatal_error_{0};
+  // The session ends (a log-off, a request to end the program): nothing may hold the end up.
+  bool ending_session_ = false;
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};

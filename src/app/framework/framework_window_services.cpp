@@ -48,6 +48,10 @@ int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId own
   return answer;
 }
 
+void CFrameworkApp::ShowEndingBox(const std::string& text) {
+  ShowBox(text, kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, !ending_session_);
+}
+
 void CFrameworkApp::ShowMessageBox(const std::string& text, int kind, plat::WindowId owner, const char* title) {
   ShowBox(text, kind, owner, title, plat::MB_OK);
 }

@@ -151,10 +151,10 @@ void CGameApp::OnExitBegin(int code) {
     case 0:
       break;
     case kFatalRestoreFailed:
-      ShowMessageBox(plat::Utf8ToSjis("描画オブジェクトのリストアに失敗"), kBoxStop, plat::kDesktopWindow);
+      ShowEndingBox(plat::Utf8ToSjis("描画オブジェクトのリストアに失敗"));
       break;
     case kFatalModeSwitchFailed:
-      ShowMessageBox(plat::Utf8ToSjis("画面モード切替に失敗"), kBoxStop, plat::kDesktopWindow);
+      ShowEndingBox(plat::Utf8ToSjis("画面モード切替に失敗"));
       break;
     default:
       return;

@@ -413,8 +413,6 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   std::string user_config_path_;     // absolute, or the relative name found through the data files
   std::string chosen_save_folder_;   // the folder USER.CFG names (save-folder kind 2)
   std::set<std::string> unwritten_settings_told_;
-  // The session ends (a log-off, a request to end the program): nothing may hold the end up.
-  bool ending_session_ = false;
   uint8_t install_information_ = 0;
   CFramePacer pacer_{60, false};
   CTimerManager timers_;

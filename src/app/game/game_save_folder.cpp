@@ -4,6 +4,7 @@
 // chose it here, a name from the game's settings is one plain folder name, a folder lies, its
 // links followed, inside the folder its kind puts it in, and the root, the home folder and the
 // system's folders are never a save folder.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/files/resolved_path.h"
 #include "platform/files/special_folders.h"
 #include "platform/encoding/text_encoding.h"
+#include "platform/system/system_facts.h"
 #include "platform/window/system_message_box.h"
 
 namespace {
@@ -40,9 +42,37 @@ constexpr uint8_t kInCommonApplicationData = 4;
 
 bool UsesUserFolder(uint8_t kind) { return kind <= kInCommonApplicationData && kind != kInGameFolder; }
 
-bool FolderExists(const std::string& path) { return plat::GetFileAttributes(path).has_value(); }
-
 std::string Shown(const std::string& folder) { return plat::ToHostPath(folder).value_or(plat::SjisToUtf8(folder)); }
+
+bool EntryExists(const std::string& path) { return plat::GetFileAttributes(path).has_value(); }
+
+// Whether a folder stands at `path`, with its closing separator or without. A file of its name is
+// no folder: the folder can be neither used nor made there, and the log says so.
+bool FolderExists(const std::string& path) {
+  std::string entry = path;
+  if (EndsWithSeparator(entry.c_str())) entry.pop_back();
+  const std::optional<std::uint32_t> attributes = plat::GetFileAttributes(entry);
+  if (!attributes) return false;
+  if ((*attributes & plat::kFileAttributeDirectory) != 0) return true;
+  plat::LogDiagnostic("a file stands where the folder " + Shown(entry) + " should be: it is not a folder");
+  return false;
+}
+
+// Whether the system can give the folder `folder` (an engine path) its name, counted in the bytes
+// the host writes it in (a half-width kana takes three); when not, the log says so.
+bool NameFitsTheSystem(const std::string& folder) {
+  std::string host = plat::ToHostPath(folder).value_or("");
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  const std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return true;
+  const std::size_t length = host.size() - slash - 1;
+  const std::uint64_t longest = plat::LongestNameOn(host.substr(0, slash + 1));
+  if (length <= longest) return true;
+  plat::LogDiagnostic("the folder " + host + " cannot be made: its name is " + std::to_string(length) +
+                      " bytes long as this system writes it, and the file system there allows names of at most " +
+                      std::to_string(longest));
+  return false;
+}
 
 // Whether `folder` lies, its links followed, inside `parent` (its links followed too), not being
 // it, told by what the folders are, not by their names.
@@ -88,6 +118,7 @@ std::string FolderText(const char* utf8_format, const std::string& folder, const
   return FolderText(utf8_format, std::vector{folder}, sjis_name);
 }
 
+constexpr const char* kNameTooLong = "%s\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。";
 constexpr const char* kCreationFailed =
     "%s\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。";
 constexpr const char* kAskSettingsData =
@@ -134,7 +165,7 @@ std::vector<std::string> CGameApp::CarryOverEarlierDataFolder(const std::string&
   if (!desktop_data) return {};
   const std::string name = PlainFolderName(SaveFolderName());
   const std::string earlier = *desktop_data + name + '\\';
-  if (!FolderExists(folder)) {
+  if (!EntryExists(folder)) {
     if (std::vector<std::string> in_the_way = CarryEarlierFolderOver(earlier, WithBackslash(data), name);
         !in_the_way.empty()) {
       return in_the_way;
@@ -195,6 +226,13 @@ int CGameApp::PrepareUserConfig() {
     user_config_path_ = kUserConfigName;
     return 0;
   }
+  // The game's folder has one name wherever it goes: a name the system cannot hold ends the start
+  // with a box that says so.
+  const std::string named = UserFolder(kind == kInDocuments ? kFolderDocuments : kFolderApplicationData);
+  if (!named.empty() && !NameFitsTheSystem(named)) {
+    ShowUtf8MessageBox(FolderText(kNameTooLong, named), kBoxStop, plat::kDesktopWindow);
+    return kSetUpNoUserConfig;
+  }
   const std::string folder = SettingsUserFolder(kind);
   if (folder.empty() || !FitsPathLimit(folder)) {
     if (folder.empty()) plat::LogDiagnostic("the folder for the user's settings cannot be had");
@@ -212,7 +250,7 @@ int CGameApp::PrepareUserConfig() {
     if (!plat::CreateFolder(folder)) {
       ShowUtf8MessageBox(FolderText(kCreationFailed, folder), kBoxStop, plat::kDesktopWindow);
     }
-  } else if (!FolderExists(user_config_path_)) {
+  } else if (!EntryExists(user_config_path_)) {
     if (!AskUtf8YesNo(FolderText(kind == kChosenByUser ? kAskSettingsData : kAskSaveData, folder, info.application_name),
                       kBoxQuestion, plat::kDesktopWindow)) {
       ShowUtf8MessageBox(FolderText(kMoveOrRename, folder, info.application_name), kBoxExclamation,
@@ -370,7 +408,7 @@ void CGameApp::TellUnwrittenSettings(const char* what, const std::string& path, 
   if (unwritten_settings_told_.contains(path)) return;
   LogUnwrittenFile(what, path);
   unwritten_settings_told_.insert(path);
-  ShowBox(plat::Utf8ToSjis(box_text), kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, !ending_session_);
+  ShowEndingBox(plat::Utf8ToSjis(box_text));
 }
 
 std::string CGameApp::UserConfigFolder() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -91,6 +92,18 @@ std::optional<DiskSpace> GetDiskSpace(const std::string& path) {
   if (statvfs(path.c_str(), &info) != 0) return std::nullopt;
   const uint64_t block = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
   return DiskSpace{static_cast<uint64_t>(info.f_bavail) * block, static_cast<uint64_t>(info.f_blocks) * block};
+}
+
+uint64_t LongestNameOn(const std::string& path) {
+  std::string folder = path;
+  for (;;) {
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) == 0 && info.f_namemax != 0) return info.f_namemax;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos || folder == "/") return NAME_MAX;
+    folder.resize(slash + 1);
+  }
 }
 
 std::string MountPointOf(const std::string& path) {

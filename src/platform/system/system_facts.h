@@ -1,6 +1,7 @@
 // Facts about the machine for the start-up log: the system's name and version, its language,
 // memory, processors, the program's path, the space on a drive, the processor's CPUID leaves
-// and the local time. Each fact that cannot be had is left empty or 0.
+// and the local time; and the longest name a drive gives a file. Each fact that cannot be had is
+// left empty or 0.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,11 @@ struct DiskSpace {
 
 // The space on the file system that holds the host path `path`.
 std::optional<DiskSpace> GetDiskSpace(const std::string& path);
+
+// The longest name, in bytes, that the file system holding the host path `path` gives a file or
+// folder; for a path that does not exist yet, the nearest folder above it that does answers, and
+// the system's own limit where none can.
+uint64_t LongestNameOn(const std::string& path);
 
 // The folder where the file system that holds the host path `path` is mounted.
 std::string MountPointOf(const std::string& path);

@@ -88,6 +88,11 @@ class TestApp : public CFrameworkApp {
     full_screen_ = full_screen;
   }
   CImageCanvasEx* DisplayCanvas() { return display_canvas_.get(); }
+  // The program ends from here on, as the window's destruction or the end of the session ends it.
+  void Quit(bool session_ends) {
+    SetQuit();
+    ending_session_ = session_ends;
+  }
 
   bool threaded = false;
   uint16_t screen_width = 640;
@@ -790,14 +795,33 @@ TEST_F(FrameworkAppTest, ACloseInThreadedModeStopsTheWorkerWhichClosesTheWindow)
   EXPECT_EQ(app.exit_codes, std::vector<int>{0});
 }
 
+// The fatal error's box waits for the player at the program's end, also once the program is
+// ending (the window's destruction sets the quit flag before the exit); at the end of the
+// session, which nothing may hold up, the log keeps it.
 TEST_F(FrameworkAppTest, ExitReportsTheFatalErrorByte) {
-  TestApp app;
-  ASSERT_EQ(app.Initialize(), 0);
-  app.SetFatalError(kFatalModeSwitchFailed);
-  app.Exit(0);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].request.text, plat::Utf8ToSjis("予期せぬエラーが発生したため、強制終了しました。ErrorCode：2"));
-  EXPECT_EQ(shown_[0].request.style & plat::kMessageBoxIconMask, plat::MB_ICONSTOP);
+  const std::string text = "予期せぬエラーが発生したため、強制終了しました。ErrorCode：2";
+  struct Case {
+    bool quit;
+    bool session_ends;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.quit << c.session_ends);
+    shown_.clear();
+    TestApp app;
+    ASSERT_EQ(app.Initialize(), 0);
+    app.SetFatalError(kFatalModeSwitchFailed);
+    if (c.quit) app.Quit(c.session_ends);
+    app.Exit(0);
+    if (c.session_ends) {
+      EXPECT_TRUE(shown_.empty());
+      EXPECT_EQ(log_.Last(), "message box (" + std::string(app.GetTitle()) + "): " + text + " [" +
+                                 std::string(plat::kNotShownWhileEnding) + "]");
+      continue;
+    }
+    ASSERT_EQ(shown_.size(), 1u) << log_.Last();
+    EXPECT_EQ(shown_[0].request.text, plat::Utf8ToSjis(text));
+    EXPECT_EQ(shown_[0].request.style & plat::kMessageBoxIconMask, plat::MB_ICONSTOP);
+  }
 }
 
 TEST_F(FrameworkAppTest, PaintRepaintsFromTheScreenOnlyUnderItsConditions) {

@@ -408,4 +408,65 @@ TEST_F(GameSetUpTest, ASaveFolderBeyondThePathLimitIsNamedInTheLogWithTheLimit) 
   EXPECT_TRUE(Logged("the engine's paths leave a save folder at most 248")) << log_.Last();
 }
 
+// A file where the save folder of kind 2 should be is no folder: the folder the player chose,
+// replaced by a file since the last start, is asked about as a folder that is gone; declined, the
+// start ends, and nothing was written through the file.
+TEST_F(GameSetUpTest, AChosenSaveFolderReplacedByAFileIsAskedAboutAsAFolderThatIsGone) {
+  WriteGame(2);
+  const test_support::TempGameFolder outside;
+  const std::string chosen = outside.EnginePath("Saves");
+  WriteTemplateNaming(chosen);
+  ASSERT_TRUE(RememberChosenSaveFolder(game_.EnginePath("data\\kestrune\\Tale SaveData\\USER.CFG"), chosen));
+  outside.WriteFile("Saves", "a file");
+  answer_ = plat::IDNO;
+  SetUpGame game(game_.EnginePath());
+  EXPECT_EQ(game.SetUp(), 4);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(plat::MessageBoxText(boxes_[0]),
+            outside.HostPath() + "Saves\nセーブデータ作成フォルダが見つかりません。\n新しくセーブデータ作成フォルダを設定しますか？");
+  EXPECT_EQ(plat::MessageBoxText(boxes_[1]), "セーブデータ作成フォルダがないため、起動できません。");
+  EXPECT_TRUE(Logged("a file stands where the folder " + outside.HostPath() + "Saves should be")) << log_.Last();
+  EXPECT_EQ(outside.ReadFile("Saves"), "a file");
+}
+
+// A save-folder name longer than the system allows a name (86 half-width kana are 258 bytes as the
+// host writes them, past the 255 of its file systems) ends the start with a box that says the
+// folder cannot be made for its name's length, and the log says so; 85 make the folder, whether
+// in the documents or in the data folder.
+TEST_F(GameSetUpTest, ASaveFolderNameLongerThanTheSystemAllowsIsToldSo) {
+  const ScopedEnvironment home("HOME", (game_.HostPath() + "home").c_str());
+  game_.MakeFolder("home/Documents");
+  struct Case {
+    uint8_t kind;
+    std::size_t kana;
+    const char* parent;
+  };
+  for (const Case c : {Case{3, 85, "data/kestrune/"}, Case{0, 85, "home/Documents/"}, Case{3, 86, "data/kestrune/"},
+                       Case{0, 86, "home/Documents/"}}) {
+    SCOPED_TRACE(testing::Message() << int{c.kind} << " " << c.kana);
+    boxes_.clear();
+    const std::size_t from = log_.Lines().size();
+    const std::string name(c.kana, '\xB1');  // ｱ
+    const std::string folder = game_.HostPath() + c.parent + plat::SjisToUtf8(name) + "/";
+    WriteGame(c.kind, name);
+    SetUpGame game(game_.EnginePath());
+    const int result = game.SetUp();
+    EXPECT_FALSE(Logged("leads out", from)) << log_.Last();
+    if (c.kana == 85) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder + "USER.CFG")) << folder;
+      continue;
+    }
+    EXPECT_EQ(result, 3);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(plat::MessageBoxText(boxes_[0]),
+              folder + "\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。");
+    EXPECT_TRUE(Logged("its name is 258 bytes long as this system writes it, and the file system there allows "
+                       "names of at most 255",
+                       from))
+        << log_.Last();
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,45 @@ TEST_F(GameWindowHandlersTest, DestroyingTheWindowKeepsItsPositionAndEndsTheMess
   EXPECT_TRUE(game_->HasQuit());
   game_->ShowMessageBox("box", kBoxStop);
   EXPECT_NE(log_.Last().find(plat::kNotShownWhileEnding), std::string::npos) << log_.Last();
+}
+
+// A game that ends on a fatal error with settings it cannot write: its window destroyed (the quit
+// flag set), the exit's boxes wait for the player in their order, the fatal error's message, the
+// settings', then the fatal error's end. At the end of the session, which nothing may hold up,
+// the log alone keeps them.
+TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneButNotAtTheEndOfTheSession) {
+  const std::vector<std::string> boxes = {"画面モード切替に失敗", "環境設定ファイルの保存に失敗",
+                                          "予期せぬエラーが発生したため、強制終了しました。ErrorCode：2"};
+  for (const bool session_ends : {false, true}) {
+    SCOPED_TRACE(session_ends);
+    StartAnew();
+    std::vector<std::string> shown;
+    bool quit_when_shown = true;
+    plat::ScopedMessageBoxAnswers answers{[&](const plat::MessageBoxRequest& request) {
+      shown.push_back(plat::SjisToUtf8(request.text));
+      quit_when_shown = quit_when_shown && game_->HasQuit() && !game_->GetMainWindow().IsWindow();
+      return plat::IDOK;
+    }};
+    game_->GetAppInfo().save_folder_kind = 0;  // in the documents, which this game has not found
+    game_->SetFatalError(kFatalModeSwitchFailed);
+    if (session_ends) {
+      MessageBlock block{nullptr, plat::WM_QUERYENDSESSION, 0, 0, nullptr, 0};
+      game_->OnQueryEndSession(block);
+    }
+    log_.Clear();
+    game_->Exit(0);
+    if (!session_ends) {
+      EXPECT_EQ(shown, boxes);
+      EXPECT_TRUE(quit_when_shown);
+      continue;
+    }
+    EXPECT_TRUE(shown.empty());
+    for (const std::string& box : {boxes.front(), boxes.back()}) {
+      EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(), [&](const std::string& line) {
+        return line.ends_with(box + " [" + std::string(plat::kNotShownWhileEnding) + "]");
+      })) << box;
+    }
+  }
 }
 
 TEST_F(GameWindowHandlersTest, MaximizingAndRestoringAnActiveWindowAskForTheScreenModeToggle) {

@@ -195,9 +195,12 @@ int CGameApp::PrepareUserConfig() {
   }
   user_config_path_ = folder + kUserConfigName;
   // A copy that failed is tried again at the next start: no folder or template may stand in its
-  // way. The box names what stood in the way of the copy.
+  // way. The box names what stood in the way of the copy; a start whose wait the player gave up
+  // ends without one, as the player asked.
   if (const std::optional<std::string> failed_at = CarryOverEarlierDataFolder(folder)) {
-    ShowUtf8MessageBox(FolderText(kCreationFailed, *failed_at), kBoxStop, plat::kDesktopWindow);
+    if (!failed_at->empty()) {
+      ShowUtf8MessageBox(FolderText(kCreationFailed, *failed_at), kBoxStop, plat::kDesktopWindow);
+    }
     return kSetUpNoUserConfig;
   }
   if (!FolderExists(folder)) {

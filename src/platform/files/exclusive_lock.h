@@ -23,8 +23,7 @@ class ExclusiveLock {
   // the wait goes on (the caller shows the wait meanwhile). Holds nothing when the lock or holder
   // file cannot be opened, locked or taken over, when the holder file names a process whose end
   // cannot be seen from here that still holds it after a minute, or when `keep_waiting` answered
-  // false (Error is then ECANCELED, and nothing was made); Error then says why, InTheWay which
-  // file, and the log says so.
+  // false (ECANCELED); Error then says why, InTheWay which file, and the log says so.
   explicit ExclusiveLock(std::string_view engine_path, std::function<bool()> keep_waiting = {});
   // Removes the holder file it made.
   ~ExclusiveLock();

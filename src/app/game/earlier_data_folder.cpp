@@ -1,6 +1,7 @@
 #include "app/game/earlier_data_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/files/host_path.h"
 #include "platform/files/plain_files.h"
 #include "platform/system/diagnostic_log.h"
+#include "platform/window/wait_notice.h"
 
 namespace {
 
@@ -95,14 +97,14 @@ constexpr const char* kStagingPrefix = ":carrying";
 constexpr const char* kLockName = ":carrying.lock";
 
 // Tells the player that the start waits for another start's copy, which may take a while where
-// that start cannot be seen from here (another machine sharing the home).
-void TellTheWait(const std::string& data_folder) {
+// that start cannot be seen from here (another machine sharing the home), in a notice that stays
+// while the wait goes on and lets the player give the start up.
+void TellTheWait(const std::string& data_folder, std::optional<plat::WaitNotice>& notice) {
   plat::LogDiagnostic("the start waits for another start that carries saves over in " + LoggedPath(data_folder) +
                       ", and tells the player so");
-  if (g_App == nullptr) return;
-  g_App->ShowUtf8MessageBox(plat::ToHostPath(data_folder).value_or(data_folder) +
-                                "\nで、ほかの起動がセーブデータを移しています。\n終わるまで待ちます。",
-                            kBoxInformation, plat::kDesktopWindow);
+  notice.emplace(g_App != nullptr ? plat::SjisToUtf8(g_App->GetAppInfo().application_name) : std::string(),
+                 plat::ToHostPath(data_folder).value_or(data_folder) +
+                     "\nで、ほかの起動がセーブデータを移しています。\n終わるまで待ちます。");
 }
 
 // What stood in the way of the lock that `lock` failed to take: the file, and the folder of
@@ -119,13 +121,25 @@ std::vector<std::string> InTheWayOf(const plat::ExclusiveLock& lock, const std::
 
 }  // namespace
 
-std::vector<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
-                                                  const std::string& name) {
-  if (!plat::GetFileAttributes(earlier)) return {};
+std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string& earlier,
+                                                               const std::string& data_folder,
+                                                               const std::string& name) {
+  if (!plat::GetFileAttributes(earlier)) return std::nullopt;
   const std::string folder = data_folder + name + '\\';
   const std::string what = "the saves and settings that an earlier version kept in " + LoggedPath(earlier);
   plat::CreateFolders(data_folder);
-  const plat::ExclusiveLock lock(data_folder + kLockName, [&] { TellTheWait(data_folder); });
+  std::optional<plat::WaitNotice> notice;
+  const plat::ExclusiveLock lock(data_folder + kLockName, [&] {
+    if (!notice) TellTheWait(data_folder, notice);
+    return notice->KeepWaiting();
+  });
+  notice.reset();
+  if (lock.Error() == ECANCELED) {
+    plat::LogDiagnostic(what + " are not copied to " + LoggedPath(folder) +
+                        ": the player gave up the wait for another start's copy, and the start ends; the earlier "
+                        "folder is left as it was, and the next start tries again");
+    return std::vector<std::string>();
+  }
   if (!lock.Holds()) {
     const std::vector<std::string> in_the_way = InTheWayOf(lock, data_folder);
     std::string named;
@@ -136,22 +150,22 @@ std::vector<std::string> CarryEarlierFolderOver(const std::string& earlier, cons
     return in_the_way;
   }
   // Another start of the game carried it over while this one waited for the lock.
-  if (plat::GetFileAttributes(folder)) return {};
-  if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return {};
+  if (plat::GetFileAttributes(folder)) return std::nullopt;
+  if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return std::nullopt;
   const plat::CarriedFiles carried =
       plat::CarryPlainFiles(earlier, data_folder + kStagingPrefix, folder, kLargestCarriedFile);
   if (carried.placed_by_another) {
     plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) +
                         " by another start at the same time; the copies of this start are discarded");
-    return {};
+    return std::nullopt;
   }
   if (!carried.failure.empty()) {
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": " + carried.failure +
                         "; the earlier folder is left as it was, and the next start tries again");
-    return {carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/')};
+    return std::vector<std::string>{carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/')};
   }
   plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) + " (" + std::to_string(carried.copied) + " of " +
                       std::to_string(carried.found) + " files; the earlier folder is left as it was" +
                       NamesLeftBehind(carried) + ")");
-  return {};
+  return std::nullopt;
 }

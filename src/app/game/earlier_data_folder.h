@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@ inline constexpr std::uint64_t kLargestCarriedFile = std::uint64_t{64} << 20;
 // at once take turns: each holds a lock in the engine's data folder from before it looks for the
 // new folder until that stands, so a start that waited finds it whole and copies nothing; should
 // two hold it at once all the same, each copies into a folder of its own and the folder of the one
-// that renames its copies first stands. A wait of a few seconds is told to the player. Nothing in
-// the data folder is made before the lock is held but the data folder itself. When the copy
-// failed, the paths that stood in its way (the file in the way of the lock, and the folder of
-// copies left by the start that still holds it, whose end cannot be seen from here; or the
-// folder the copies were made in); none when it did not: the new folder is not made, `earlier`
-// is as it was, and the next start tries again.
-std::vector<std::string> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
+// that renames its copies first stands. A wait of a few seconds is told to the player in a
+// notice that stays while it lasts, from which the player may give the start up. Nothing in the
+// data folder is made before the lock is held but the data folder itself. When the copy failed,
+// the paths that stood in its way (the file in the way of the lock, and the folder of copies left
+// by the start that still holds it, whose end cannot be seen from here; or the folder the copies
+// were made in), and none when the player gave the wait up: the new folder is not made,
+// `earlier` is as it was, and the next start tries again.
+std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string& earlier,
+                                                               const std::string& data_folder,
                                                   const std::string& name);

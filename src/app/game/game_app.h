@@ -394,9 +394,9 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // Before `folder`, the game's folder in the application data folder, is first made: the plain
   // files of the one earlier versions kept in the desktop's data folder, copied once when it
   // holds a settings file as the engine writes it (see the source). When the copy failed, the
-  // paths that stood in its way (none when it did not): the start then ends, and the next one
-  // tries again.
-  std::vector<std::string> CarryOverEarlierDataFolder(const std::string& folder);
+  // paths that stood in its way (none when the player gave the wait for it up): the start then
+  // ends, and the next one tries again.
+  std::optional<std::vector<std::string>> CarryOverEarlierDataFolder(const std::string& folder);
   // The folder the user's settings file is written into (empty when there is none).
   std::string UserConfigFolder();
   // Tells, by the log with the system's reason and by the box `box_text`, that the settings file

@@ -155,24 +155,21 @@ std::string CGameApp::UserFolder(int special_folder) {
 // folder in the application data folder (see earlier_data_folder.h), and so does the player's
 // choice of save folder recorded for the earlier settings file: the record lies in the player's
 // settings folder, where no game writes, so the choice is the player's own.
-std::vector<std::string> CGameApp::CarryOverEarlierDataFolder(const std::string& folder) {
+std::optional<std::vector<std::string>> CGameApp::CarryOverEarlierDataFolder(const std::string& folder) {
   char data[kMaxPath] = {};
   if (folder != UserFolder(kFolderApplicationData) || !GetSpecialFolderPath(data, kFolderApplicationData)) {
-    return {};
+    return std::nullopt;
   }
   const std::optional<std::string> desktop_data =
       plat::GetSpecialFolder(plat::SpecialFolder::kDesktopData, plat::FolderCreation::kNameOnly);
-  if (!desktop_data) return {};
+  if (!desktop_data) return std::nullopt;
   const std::string name = PlainFolderName(SaveFolderName());
   const std::string earlier = *desktop_data + name + '\\';
   if (!EntryExists(folder)) {
-    if (std::vector<std::string> in_the_way = CarryEarlierFolderOver(earlier, WithBackslash(data), name);
-        !in_the_way.empty()) {
-      return in_the_way;
-    }
+    if (auto in_the_way = CarryEarlierFolderOver(earlier, WithBackslash(data), name)) return in_the_way;
   }
   MoveChosenSaveFolder(earlier + kUserConfigName, folder + kUserConfigName);
-  return {};
+  return std::nullopt;
 }
 
 UserConfigBlocks CGameApp::UserConfigView() {
@@ -241,9 +238,12 @@ int CGameApp::PrepareUserConfig() {
   }
   user_config_path_ = folder + kUserConfigName;
   // A copy that failed is tried again at the next start: no folder or template may stand in its
-  // way. The box names what stood in the way of the copy.
-  if (const std::vector<std::string> in_the_way = CarryOverEarlierDataFolder(folder); !in_the_way.empty()) {
-    ShowUtf8MessageBox(FolderText(kCreationFailed, in_the_way), kBoxStop, plat::kDesktopWindow);
+  // way. The box names what stood in the way of the copy; a start whose wait the player gave up
+  // ends without one, as the player asked.
+  if (const std::optional<std::vector<std::string>> in_the_way = CarryOverEarlierDataFolder(folder)) {
+    if (!in_the_way->empty()) {
+      ShowUtf8MessageBox(FolderText(kCreationFailed, *in_the_way), kBoxStop, plat::kDesktopWindow);
+    }
     return kSetUpNoUserConfig;
   }
   if (!FolderExists(folder)) {
@@ -290,7 +290,7 @@ int CGameApp::ChooseSaveFolder(bool& chosen) {
 int CGameApp::UseDataSaveFolder(const std::string& why) {
   const std::string folder = UserFolder(kFolderApplicationData);
   const bool usable = !folder.empty() && !plat::IsRootHomeOrSystemFolder(folder) &&
-                      CarryOverEarlierDataFolder(folder).empty();
+                      !CarryOverEarlierDataFolder(folder);
   char data[kMaxPath] = {};
   if (!usable || (!FolderExists(folder) && !plat::CreateFolders(folder)) ||
       !GetSpecialFolderPath(data, kFolderApplicationData) || !LiesInside(folder, data)) {

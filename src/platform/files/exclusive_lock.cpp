@@ -135,26 +135,32 @@ std::optional<Refusal> RemoveEndedHolder(const std::string& path, const FileIden
 
 }  // namespace
 
-// The pauses of a wait for the lock, and what tells a long one.
+// The pauses of a wait for the lock, what tells a long one, and what may give it up.
 class ExclusiveLock::Wait {
  public:
-  Wait(std::string lock, std::function<void()> on_long_wait)
-      : lock_(std::move(lock)), on_long_wait_(std::move(on_long_wait)) {}
+  Wait(std::string lock, std::function<bool()> keep_waiting)
+      : lock_(std::move(lock)), keep_waiting_(std::move(keep_waiting)) {}
 
   Clock::duration Waited() const { return Clock::now() - since_; }
-  void Pause(const std::string& holder) {
+  // False, without a pause, once the wait was given up.
+  bool Pause(const std::string& holder) {
     if (!told_ && Waited() >= kLongWait) {
       LogDiagnostic("waited a second for the lock " + lock_ + ", which " + holder + " holds; waiting on");
       told_ = true;
     }
-    if (on_long_wait_ && Waited() >= kNoticedWait) std::exchange(on_long_wait_, nullptr)();
+    if (keep_waiting_ && Waited() >= kNoticedWait && !keep_waiting_()) return false;
     std::this_thread::sleep_for(pause_);
     pause_ = std::min<std::chrono::milliseconds>(pause_ * 2, kLongestPause);
+    return true;
+  }
+  // Why the lock holds nothing once the wait for `holder` was given up.
+  static std::string GivenUp(const std::string& holder) {
+    return "is not taken: the wait for " + holder + ", which holds it, was given up";
   }
 
  private:
   std::string lock_;
-  std::function<void()> on_long_wait_;
+  std::function<bool()> keep_waiting_;
   Clock::time_point since_ = Clock::now();
   std::chrono::milliseconds pause_{1};
   bool told_ = false;
@@ -162,7 +168,7 @@ class ExclusiveLock::Wait {
 
 std::string HolderFileName(std::string_view lock_name) { return std::string(lock_name) + std::string(kHolderSuffix); }
 
-ExclusiveLock::ExclusiveLock(std::string_view engine_path, std::function<void()> on_long_wait) {
+ExclusiveLock::ExclusiveLock(std::string_view engine_path, std::function<bool()> keep_waiting) {
   if (LockShared()) {
     held_ = true;
     return;
@@ -183,7 +189,7 @@ ExclusiveLock::ExclusiveLock(std::string_view engine_path, std::function<void()>
     Fail(*host, EINVAL, "is not a plain file");
     return;
   }
-  Wait wait(*host, std::move(on_long_wait));
+  Wait wait(*host, std::move(keep_waiting));
   for (;;) {
     if (TryFlock(file.get()) == 0) {
       lock_file_ = std::move(file);
@@ -199,7 +205,10 @@ ExclusiveLock::ExclusiveLock(std::string_view engine_path, std::function<void()>
       Fail(*host, errno, "cannot be locked");
       return;
     }
-    wait.Pause("another process");
+    if (!wait.Pause("another process")) {
+      Fail(*host, ECANCELED, Wait::GivenUp("another process"));
+      return;
+    }
   }
   // Also under flock: a start on a machine whose flock the others do not see, or without one,
   // keeps to the holder file alone.
@@ -273,7 +282,8 @@ bool ExclusiveLock::TakeHolderFile(const std::string& path, Wait& wait) {
                       ", whose end cannot be seen from here; once it has ended, removing the file lets the next "
                       "start go on");
     }
-    wait.Pause(holder ? Described(*holder) : "a process that is making it");
+    const std::string holding = holder ? Described(*holder) : "a process that is making it";
+    if (!wait.Pause(holding)) return Fail(path, ECANCELED, Wait::GivenUp(holding));
   }
 }
 

@@ -23,11 +23,12 @@ class ExclusiveLock {
  public:
   // Takes the lock file at the engine path `engine_path`, made when missing (its folder must be
   // there), and waits for it while another process holds it; a wait of about a second is told in
-  // the log, and one of a few seconds to `on_long_wait`, once. Holds nothing when the lock or
-  // holder file cannot be opened, locked or taken over, or when the holder file names a process
-  // whose end cannot be seen from here that still holds it after a minute; Error then says why,
-  // InTheWay which file, and the log says so.
-  explicit ExclusiveLock(std::string_view engine_path, std::function<void()> on_long_wait = {});
+  // the log, and once it has lasted a few seconds `keep_waiting` is asked at each pause whether
+  // the wait goes on (the caller shows the wait meanwhile). Holds nothing when the lock or holder
+  // file cannot be opened, locked or taken over, when the holder file names a process whose end
+  // cannot be seen from here that still holds it after a minute, or when `keep_waiting` answered
+  // false (ECANCELED); Error then says why, InTheWay which file, and the log says so.
+  explicit ExclusiveLock(std::string_view engine_path, std::function<bool()> keep_waiting = {});
   // Removes the holder file it made.
   ~ExclusiveLock();
   ExclusiveLock(const ExclusiveLock&) = delete;

@@ -216,56 +216,116 @@ bool TakeCloseRequest(WindowId window) {
 
 }  // namespace
 
-bool RunModalDialog(WindowId owner, const DialogFrame& frame, DialogView& view) {
+// An open dialog from its opening to its end, drawn a frame at a time: on the list of open
+// dialogs while it lives.
+class DialogSession {
+ public:
+  DialogSession(WindowId owner, const DialogFrame& frame, DialogView& view);
+  ~DialogSession();
+  DialogSession(const DialogSession&) = delete;
+  DialogSession& operator=(const DialogSession&) = delete;
+
+  bool Opened() const { return opened_; }
+  // Takes the messages that came, draws a frame when one is due and lets the view act on what
+  // was done; false once the view has ended.
+  bool Step();
+  // Sleeps until the next frame is due or input comes.
+  void Idle();
+
+ private:
+  void DrawFrame();
+
+  OpenDialog dialog_;
+  std::vector<std::string> texts_;
+  // The window the dialog draws over; 0 for a window of its own.
+  WindowId owner_ = 0;
+  bool opened_ = false;
+  bool text_input_was_on_ = false;
+  // Frames are drawn while something changes; between inputs the dialog sleeps, as the game's
+  // loop does.
+  int frames_due_ = kSettlingFrames;
+  int frame_number_ = 0;
+  uint32_t last_frame_ms_ = 0;
+};
+
+DialogSession::DialogSession(WindowId owner, const DialogFrame& frame, DialogView& view) {
   if (!MessageQueue::Instance().OnWindowThread() || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     LogDiagnostic("dialog (" + frame.title + "): not shown (no display on this thread)");
-    return false;
+    return;
   }
-  OpenDialog dialog;
-  dialog.frame = &frame;
-  dialog.view = &view;
-  const bool over_owner = owner != 0 && owner != kDesktopWindow && ScreenPresenter::ForWindow(owner) != nullptr;
-  if (over_owner) {
-    dialog.window = owner;
-  } else if (!MakeOwnWindow(dialog, frame)) {
-    return false;
+  dialog_.frame = &frame;
+  dialog_.view = &view;
+  if (owner != 0 && owner != kDesktopWindow && ScreenPresenter::ForWindow(owner) != nullptr) {
+    dialog_.window = owner;
+    owner_ = owner;
+  } else if (!MakeOwnWindow(dialog_, frame)) {
+    return;
   }
-  std::vector<std::string> texts = frame.texts;
-  texts.push_back(frame.title);
-  dialog.gui = std::make_unique<OverlayGui>(texts, OverlayGuiStyle{kFontPixels, kFramePadding, true});
-  OpenDialogs().push_back(&dialog);
-  const bool text_input_was_on = SDL_IsTextInputActive() == SDL_TRUE;
+  texts_ = frame.texts;
+  texts_.push_back(frame.title);
+  dialog_.gui = std::make_unique<OverlayGui>(texts_, OverlayGuiStyle{kFontPixels, kFramePadding, true});
+  OpenDialogs().push_back(&dialog_);
+  text_input_was_on_ = SDL_IsTextInputActive() == SDL_TRUE;
   SDL_StartTextInput();
-  // Frames are drawn while something changes; between inputs the loop sleeps, as the game's does.
-  int frames_due = kSettlingFrames;
-  for (int frame_number = 0;;) {
-    PumpMessages(dialog);
-    if (std::exchange(dialog.input_arrived, false) || dialog.close_requested) {
-      frames_due = std::max(frames_due, kSettlingFrames);
-    }
-    if (frames_due > 0) {
-      --frames_due;
-      DialogShot shot{frame.title, frame_number++, {}, 0, 0, false};
-      if (!ShowFrame(dialog, shot)) dialog.close_requested = true;
-      if (dialog.own_window != nullptr) FitOwnWindow(dialog);
-      if (const ScopedDialogWatcher::Watcher watcher = CurrentWatcher()) {
-        shot.glyphs_covered = std::all_of(texts.begin(), texts.end(),
-                                          [&dialog](const std::string& text) { return dialog.gui->CoversText(text); });
-        if (watcher(shot)) dialog.close_requested = true;
-      }
-    }
-    if (!view.Step()) break;
-    if (frames_due > 0 || dialog.close_requested) {
-      SDL_Delay(kFrameMs);
-    } else if (!MessageQueue::Instance().WaitForEvent(kIdleFrameMs)) {
-      frames_due = 1;
-    }
+  opened_ = true;
+}
+
+DialogSession::~DialogSession() {
+  if (!opened_) return;
+  if (!text_input_was_on_) SDL_StopTextInput();
+  OpenDialogs().erase(std::find(OpenDialogs().begin(), OpenDialogs().end(), &dialog_));
+  if (owner_ != 0) ScreenPresenter::RepaintWindow(owner_);
+}
+
+bool DialogSession::Step() {
+  PumpMessages(dialog_);
+  if (std::exchange(dialog_.input_arrived, false) || dialog_.close_requested) {
+    frames_due_ = std::max(frames_due_, kSettlingFrames);
   }
-  if (!text_input_was_on) SDL_StopTextInput();
-  OpenDialogs().erase(std::find(OpenDialogs().begin(), OpenDialogs().end(), &dialog));
-  if (over_owner) ScreenPresenter::RepaintWindow(owner);
+  if (frames_due_ == 0 && SDL_GetTicks() - last_frame_ms_ >= kIdleFrameMs) frames_due_ = 1;
+  if (frames_due_ > 0) {
+    --frames_due_;
+    DrawFrame();
+  }
+  return dialog_.view->Step();
+}
+
+void DialogSession::DrawFrame() {
+  DialogShot shot{dialog_.frame->title, frame_number_++, {}, 0, 0, false};
+  if (!ShowFrame(dialog_, shot)) dialog_.close_requested = true;
+  last_frame_ms_ = SDL_GetTicks();
+  if (dialog_.own_window != nullptr) FitOwnWindow(dialog_);
+  if (const ScopedDialogWatcher::Watcher watcher = CurrentWatcher()) {
+    shot.glyphs_covered = std::all_of(texts_.begin(), texts_.end(),
+                                      [this](const std::string& text) { return dialog_.gui->CoversText(text); });
+    if (watcher(shot)) dialog_.close_requested = true;
+  }
+}
+
+void DialogSession::Idle() {
+  if (frames_due_ > 0 || dialog_.close_requested) {
+    SDL_Delay(kFrameMs);
+    return;
+  }
+  const uint32_t since_frame = SDL_GetTicks() - last_frame_ms_;
+  if (since_frame < kIdleFrameMs) MessageQueue::Instance().WaitForEvent(kIdleFrameMs - since_frame);
+}
+
+bool RunModalDialog(WindowId owner, const DialogFrame& frame, DialogView& view) {
+  DialogSession session(owner, frame, view);
+  if (!session.Opened()) return false;
+  while (session.Step()) session.Idle();
   return true;
 }
+
+PumpedDialog::PumpedDialog(const DialogFrame& frame, DialogView& view)
+    : session_(std::make_unique<DialogSession>(0, frame, view)) {}
+
+PumpedDialog::~PumpedDialog() = default;
+
+bool PumpedDialog::Shown() const { return session_->Opened(); }
+
+bool PumpedDialog::Pump() { return session_->Opened() && session_->Step(); }
 
 bool IsDialogOpen(WindowId window) { return window == 0 ? !OpenDialogs().empty() : TopDialogOf(window) != nullptr; }
 

@@ -113,6 +113,29 @@ struct DialogFrame {
 // own; false when it cannot be shown (no display, or not on the window thread).
 bool RunModalDialog(WindowId owner, const DialogFrame& frame, DialogView& view);
 
+class DialogSession;
+
+// A dialog that stays open while its caller goes on with other work on the window thread, in a
+// window of its own: each Pump takes the input that came since the last and draws a frame when
+// one is due, and the dialog closes when the object dies. Modal all the same: while it is open,
+// the input of other windows is dropped.
+class PumpedDialog {
+ public:
+  // Opens the dialog; nothing is shown when it cannot be (no display, or not on the window
+  // thread).
+  PumpedDialog(const DialogFrame& frame, DialogView& view);
+  ~PumpedDialog();
+  PumpedDialog(const PumpedDialog&) = delete;
+  PumpedDialog& operator=(const PumpedDialog&) = delete;
+
+  bool Shown() const;
+  // False once the view has ended, or when nothing is shown.
+  bool Pump();
+
+ private:
+  std::unique_ptr<DialogSession> session_;
+};
+
 // Whether a dialog is open over the window, or any at all (window 0).
 bool IsDialogOpen(WindowId window);
 

@@ -1,6 +1,6 @@
 #include "platform/window/message_box_view.h"
 
-#include <vector>
+#include <utility>
 
 #include "platform/window/system_message_box.h"
 
@@ -8,11 +8,6 @@ namespace plat {
 namespace {
 
 constexpr float kButtonWidth = 88.0F;
-
-struct BoxButton {
-  const char* label;
-  int answer;
-};
 
 std::vector<BoxButton> ButtonsOf(uint32_t style) {
   switch (style & kMessageBoxButtonsMask) {
@@ -38,19 +33,21 @@ int ClosedAnswer(uint32_t style) {
   }
 }
 
+MessageBoxView::MessageBoxView(std::string text, uint32_t style)
+    : MessageBoxView(std::move(text), ButtonsOf(style), ClosedAnswer(style)) {}
+
 void MessageBoxView::Build(DialogUi& ui) {
   ui.WrappedText(text_, ui.ContentWidth());
   ui.Separator();
-  const std::vector<BoxButton> buttons = ButtonsOf(style_);
-  ui.SetCursorX((ui.ContentWidth() - static_cast<float>(buttons.size()) * kButtonWidth) / 2.0F);
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
+  ui.SetCursorX((ui.ContentWidth() - static_cast<float>(buttons_.size()) * kButtonWidth) / 2.0F);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
     if (i != 0) ui.SameLine();
-    if (ui.Button(buttons[i].label, kButtonWidth) && !answer_) answer_ = buttons[i].answer;
+    if (ui.Button(buttons_[i].label, kButtonWidth) && !answer_) answer_ = buttons_[i].answer;
   }
-  if (ui.ReturnPressed() && !answer_) answer_ = buttons.front().answer;
-  if (ui.CloseRequested() && !answer_) answer_ = ClosedAnswer(style_);
+  if (ui.ReturnPressed() && !answer_) answer_ = buttons_.front().answer;
+  if (ui.CloseRequested() && !answer_) answer_ = closed_answer_;
 }
 
-int MessageBoxView::Answer() const { return answer_.value_or(ClosedAnswer(style_)); }
+int MessageBoxView::Answer() const { return answer_.value_or(closed_answer_); }
 
 }  // namespace plat

@@ -31,6 +31,7 @@ inline constexpr uint32_t kMessageBoxIconMask = 0x00F0;
 // Answers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 // What ShowMessageBox answers for a box that could not be shown.

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/game/earlier_data_folder.h"
@@ -46,6 +49,7 @@
 #include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
+#include "platform/window/wait_notice.h"
 
 namespace {
 
@@ -100,6 +104,32 @@ int EndStatus(pid_t child) {
 }
 
 int ChildStatus(const std::function<int()>& body) { return EndStatus(StartChild(body)); }
+
+// The bits of the expectations that do not hold, the first the lowest: a child's answer.
+int Unheld(std::initializer_list<bool> held) {
+  int failed = 0;
+  int bit = 1;
+  for (const bool expectation : held) {
+    failed |= expectation ? 0 : bit;
+    bit <<= 1;
+  }
+  return failed;
+}
+
+// Whether the child ends within `bound`, by the clock; one that has not by then is ended.
+bool EndsWithin(pid_t child, std::chrono::seconds bound) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    if (ended.si_pid == child) return true;
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(child, SIGKILL);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 bool WriteProcFile(const char* name, const std::string& text) {
   const plat::UniqueFd file(open(name, O_WRONLY | O_CLOEXEC));
@@ -786,8 +816,8 @@ TEST_F(EarlierDataFolderTest, TheBoxOfAHolderWhoseEndCannotBeSeenNamesTheFolderO
 }
 
 // A wait of a few seconds is told to the player: a holder file of another machine, waited for
-// since its end cannot be seen, shows the box that says the start waits, and the start goes on
-// once the file is gone.
+// since its end cannot be seen, shows the notice that says the start waits, under the game's
+// name, and the start goes on once the file is gone.
 TEST_F(EarlierDataFolderTest, ALongWaitIsToldToThePlayer) {
   WriteGame(3);
   const Files earlier = MakeEarlierFolder();
@@ -797,22 +827,125 @@ TEST_F(EarlierDataFolderTest, ALongWaitIsToldToThePlayer) {
   ASSERT_EQ(pipe(told), 0);
   const pid_t start = StartChild([&] {
     const ScopedLockFailure failure(ENOLCK);
-    const plat::ScopedMessageBoxAnswers answers([&](const plat::MessageBoxRequest& request) {
-      boxes_.push_back(request);
-      const std::string text = plat::MessageBoxText(request) + '\n';
-      (void)!write(told[1], text.data(), text.size());
-      return plat::IDOK;
+    int shown = 0;
+    const plat::ScopedWaitNoticeScript notice([&](const plat::WaitNoticeEvent& event) {
+      if (event.kind == plat::WaitNoticeEvent::Kind::kShown && event.caption == "Tale") {
+        ++shown;
+        const std::string text = event.text + '\n';
+        (void)!write(told[1], text.data(), text.size());
+      }
+      return false;
     });
     SetUpGame game(game_.EnginePath());
-    return game.SetUp() == 0 && boxes_.size() == 1 ? 0 : 1;
+    return game.SetUp() == 0 && boxes_.empty() && shown == 1 ? 0 : 1;
   });
   close(told[1]);
   const std::string box = LineSaying(told[0], "終わるまで待ちます");
   fs::remove(Host("data/kestrune/" + plat::HolderFileName(kCarryLock)));
-  EXPECT_EQ(EndStatus(start), 0) << "1 the start failed or showed another box";
+  EXPECT_EQ(EndStatus(start), 0) << "1 the start failed, showed a box or not one notice of the game's";
   close(told[0]);
-  EXPECT_NE(box, "") << "no box told of the wait";
+  EXPECT_NE(box, "") << "no notice told of the wait";
   EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+}
+
+// The notice does not hold the wait: with a holder that runs and gives the lock back 5 s after
+// the start began waiting, and nobody answering anything (a box would wait for good, as a real
+// one left unanswered does), the start goes on within seconds of the holder's end and carries
+// the folder over. The notice was shown once, and closed as the wait ended, before the copy.
+TEST_F(EarlierDataFolderTest, ANoticeNobodyAnswersLetsTheStartGoOnOnceTheHolderHasEnded) {
+  using Kind = plat::WaitNoticeEvent::Kind;
+  WriteGame(3);
+  for (const int lock_failure : {0, ENOLCK}) {
+    SCOPED_TRACE(lock_failure);
+    fs::remove_all(Host("data"));
+    const Files earlier = MakeEarlierFolder();
+    game_.MakeFolder("data/kestrune");
+    plat::ForgetFolderListings();
+    const ScopedLockFailure failure(lock_failure);
+    const LockHolder holder = HoldTheLock();
+    ASSERT_GT(holder.pid, 0);
+    const auto began = std::chrono::steady_clock::now();
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t start = StartChild([&] {
+      const plat::ScopedMessageBoxAnswers unanswered([](const plat::MessageBoxRequest&) -> int {
+        for (;;) pause();
+      });
+      std::vector<Kind> events;
+      bool closed_before_the_copy = false;
+      const plat::ScopedWaitNoticeScript notice([&](const plat::WaitNoticeEvent& event) {
+        if (event.kind == Kind::kPumped) return false;
+        events.push_back(event.kind);
+        closed_before_the_copy = event.kind == Kind::kClosed && !fs::exists(Host(kCarried));
+        (void)!write(told[1], "notice\n", 7);
+        return false;
+      });
+      SetUpGame game(game_.EnginePath());
+      return Unheld({game.SetUp() == 0, events == std::vector<Kind>{Kind::kShown, Kind::kClosed},
+                     closed_before_the_copy});
+    });
+    close(told[1]);
+    EXPECT_NE(LineSaying(told[0], "notice"), "") << "no notice within half a minute";
+    std::this_thread::sleep_until(began + std::chrono::seconds(5));
+    char byte = 0;
+    EXPECT_EQ(write(holder.release, &byte, 1), 1);
+    EXPECT_EQ(EndStatus(holder.pid), 0);
+    EXPECT_TRUE(EndsWithin(start, std::chrono::seconds(30))) << "the start still waited half a minute after the "
+                                                                "holder's end";
+    EXPECT_EQ(EndStatus(start), 0) << "1 the start failed, 2 the notice was not shown once and closed, 4 it closed "
+                                      "after the copy";
+    for (const int fd : {told[0], holder.release}) close(fd);
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  }
+}
+
+// The player gives the wait up from the notice: the start ends without a box, the log says why,
+// nothing of the game's is made, the earlier folder is as it was, and the start holds nothing
+// once it has ended: when the holder gives the lock back, the next start carries the folder
+// over without waiting.
+TEST_F(EarlierDataFolderTest, APlayerWhoGivesTheWaitUpEndsTheStartAndLosesNothing) {
+  using Kind = plat::WaitNoticeEvent::Kind;
+  WriteGame(3);
+  for (const int lock_failure : {0, ENOLCK}) {
+    SCOPED_TRACE(lock_failure);
+    fs::remove_all(Host("data"));
+    const Files earlier = MakeEarlierFolder();
+    game_.MakeFolder("data/kestrune");
+    plat::ForgetFolderListings();
+    const ScopedLockFailure failure(lock_failure);
+    const LockHolder holder = HoldTheLock();
+    ASSERT_GT(holder.pid, 0);
+    const pid_t start = StartChild([&] {
+      std::vector<Kind> events;
+      const plat::ScopedWaitNoticeScript notice([&](const plat::WaitNoticeEvent& event) {
+        events.push_back(event.kind);
+        return event.kind == Kind::kPumped && event.pump == 2;
+      });
+      SetUpGame game(game_.EnginePath());
+      return Unheld({game.SetUp() == 3, boxes_.empty(),
+                     events == std::vector<Kind>{Kind::kShown, Kind::kPumped, Kind::kPumped, Kind::kPumped,
+                                                 Kind::kClosed},
+                     Logged("the player gave up the wait for another start's copy"),
+                     Logged("was given up (Operation canceled)")});
+    });
+    EXPECT_TRUE(EndsWithin(start, std::chrono::seconds(30))) << "the start did not end once the player gave up";
+    EXPECT_EQ(EndStatus(start), 0) << "1 the start did not end as one that cannot go on, 2 a box, 4 the notice was "
+                                      "not shown, pumped until given up and closed, 8 no line says the player gave "
+                                      "up, 16 none says the lock was not taken";
+    EXPECT_EQ(FilesIn(Host(kEarlier)), earlier);
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{plat::HolderFileName(kCarryLock)}) << "the holder's alone";
+    char byte = 0;
+    EXPECT_EQ(write(holder.release, &byte, 1), 1);
+    EXPECT_EQ(EndStatus(holder.pid), 0);
+    close(holder.release);
+    const std::size_t next_from = log_.Lines().size();
+    SetUpGame next(game_.EnginePath());
+    ASSERT_EQ(next.SetUp(), 0);
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+    EXPECT_FALSE(Logged("waited a second for the lock", next_from)) << "the lock was left held";
+  }
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // Save folders whose names end in a character whose second byte is a backslash (表, ソ, 十, 能,

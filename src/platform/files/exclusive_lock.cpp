@@ -33,8 +33,9 @@ constexpr auto kNoticedWait = std::chrono::seconds(3);
 // The pauses between looks at the lock grow to this.
 constexpr auto kLongestPause = std::chrono::milliseconds(50);
 // How long a holder is waited for whose end cannot be seen from here (a process of another
-// machine, or of another pid namespace that may still hold it): a copy takes seconds, so one still held after this was left by a
-// start that stopped in the middle, and the player is told to remove it.
+// machine, or of another pid namespace that may still hold it): a copy takes seconds, so one
+// still held after this was left by a start that stopped in the middle, and the player is told to
+// remove it.
 constexpr auto kUnseenHolderWait = std::chrono::minutes(1);
 // A holder writes its record the moment it has made the file: one without a whole record for
 // this long was left by a process that ended in between.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -167,7 +168,11 @@ class RecordedProcess {
   pid_t Pid() const { return pid_; }
   void LetGo() {
     const char byte = 0;
+    // A process that ended before it was let go has closed its end: the write fails, and must not
+    // end this process.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
     if (release_.IsOpen()) (void)!write(release_.get(), &byte, 1);
+    std::signal(SIGPIPE, previous);
     release_.Reset();
   }
   // Lets it go and reaps the process this one forked; its end status.
@@ -193,6 +198,16 @@ bool AwaitZombie(pid_t pid) {
     std::string line;
     std::getline(stat, line);
     if (line.size() > line.rfind(')') + 2 && line[line.rfind(')') + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whether `record` is taken for ended, seen from `self`, within a generous bound: the threads of a
+// zombie besides its first (a sanitizer's own, say) end a moment after it.
+bool TakenForEnded(const ProcessRecord& record, const ProcessRecord& self) {
+  for (int i = 0; i < 3000; ++i) {
+    if (plat::StateOf(record, self) == ProcessState::kEnded) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -243,7 +258,7 @@ TEST(ProcessRecordTest, AChildRunsUntilItEndsReapedOrNot) {
   const pid_t pid = child.Pid();
   child.LetGo();
   ASSERT_TRUE(AwaitZombie(pid));
-  EXPECT_EQ(plat::StateOf(*child.Record(), self), ProcessState::kEnded) << "a zombie";
+  EXPECT_TRUE(TakenForEnded(*child.Record(), self)) << "a zombie";
   EXPECT_EQ(child.End(), 0);
   EXPECT_EQ(plat::StateOf(*child.Record(), self), ProcessState::kEnded) << "reaped";
 }
@@ -334,8 +349,8 @@ TEST(ProcessRecordTest, AStartOfAPidNamespaceOfItsOwnHasEndedOnceTheNamespaceIsG
     } else {
       EXPECT_TRUE(AwaitZombie(number));
     }
-    EXPECT_EQ(plat::StateOf(*first.Record(), self), ProcessState::kEnded);
-    EXPECT_EQ(plat::StateOf(another, self), ProcessState::kEnded);
+    EXPECT_TRUE(TakenForEnded(*first.Record(), self));
+    EXPECT_TRUE(TakenForEnded(another, self));
     reaping.Reset();
     EXPECT_EQ(first.End(), 0);
   }

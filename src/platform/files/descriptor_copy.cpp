@@ -32,19 +32,21 @@ CopyEnd CopyContentsUpTo(int from, int to, std::uint64_t limit) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadContents(int from, std::size_t limit) {
-  // One byte of room beyond the limit tells a file that holds more.
-  std::vector<std::uint8_t> bytes(limit + 1);
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(from, bytes.data() + filled, bytes.size() - filled);
+  // The bytes grow with what is read, not with the limit: a generous limit (the mount table's)
+  // costs nothing for a small file.
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    // One byte beyond the limit tells a file that holds more.
+    const std::size_t room = limit - bytes.size();
+    const std::size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
+    const ssize_t got = ::read(from, buffer, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    if (got == 0) return bytes;
+    if (static_cast<std::size_t>(got) > room) return std::nullopt;
+    bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  if (filled > limit) return std::nullopt;
-  bytes.resize(filled);
-  return bytes;
 }
 
 }  // namespace plat

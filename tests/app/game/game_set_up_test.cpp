@@ -308,7 +308,9 @@ TEST_F(GameSetUpTest, ThePlayersPluginsLoadAtTheStartOnlyFromAProgramFolderApart
 
 // A save folder lies, its links followed, where its kind puts it: SAVEDATA inside the game
 // folder, the user folder inside the documents or data folder it is made in. A link out of there
-// (a game may ship SAVEDATA as one) is not used, and nothing is written through it.
+// (a game may ship SAVEDATA as one) is not used, and nothing is written through it. Where no
+// other folder may be used, the box names the link and says whether it leads out or nowhere (a
+// drive not mounted).
 TEST_F(GameSetUpTest, ASaveFolderThatLeadsOutOfWhereItsKindPutsItIsNotUsed) {
   const test_support::TempGameFolder outside;
   const ScopedEnvironment home("HOME", (game_.HostPath() + "home").c_str());
@@ -317,19 +319,31 @@ TEST_F(GameSetUpTest, ASaveFolderThatLeadsOutOfWhereItsKindPutsItIsNotUsed) {
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "SAVEDATA");
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "home/Documents/Tale SaveData");
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "data/kestrune/Saga SaveData");
+  std::filesystem::create_symlink(outside.HostPath() + "unmounted", game_.HostPath() + "data/kestrune/Gone SaveData");
   struct Case {
     uint8_t kind;
     const char* application;
     int result;
     const char* said;
+    const char* box;  // why the box says the link is not used; nullptr where the start goes on
   };
-  for (const Case& test : {Case{1, "Tale", 0, "leads out of the game folder: the saves go to"},
-                           Case{0, "Tale", 0, "leads out of the folder it is made in: the settings and saves go to"},
-                           Case{3, "Saga", 3, "leads out of the folder it is made in, and no other folder"}}) {
-    SCOPED_TRACE(test.kind);
+  for (const Case& test :
+       {Case{1, "Tale", 0, "leads out of the game folder: the saves go to", nullptr},
+        Case{0, "Tale", 0, "leads out of the folder it is made in: the settings and saves go to", nullptr},
+        Case{3, "Saga", 3, "leads out of the folder it is made in, and no other folder", "リンク先がフォルダの外にある"},
+        Case{2, "Saga", 3, "leads out of the folder it is made in, and no other folder", "リンク先がフォルダの外にある"},
+        Case{3, "Gone", 3, "leads nowhere (a link to what is not there), and no other folder", "リンク先が見つからない"},
+        Case{4, "Gone", 3, "leads nowhere (a link to what is not there), and no other folder", "リンク先が見つからない"}}) {
+    SCOPED_TRACE(testing::Message() << int{test.kind} << " " << test.application);
+    boxes_.clear();
     WriteGame(test.kind, "", test.application);
     SetUpGame game(game_.EnginePath());
     ASSERT_EQ(game.SetUp(), test.result);
+    if (test.box != nullptr) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(plat::MessageBoxText(boxes_[0]), game_.HostPath() + "data/kestrune/" + test.application + " SaveData/\n" +
+                                                     test.box + "ため、セーブデータ作成フォルダを使用できません。");
+    }
     if (test.result == 0) {
       EXPECT_EQ(std::string(game.GetSaveFolder()), game_.EnginePath("data\\kestrune\\Tale SaveData\\"));
       game.SaveSettings(0);
@@ -398,14 +412,32 @@ TEST_F(GameSetUpTest, ADocumentsFolderThatIsOneOfTheDesktopsOwnIsNotUsed) {
   }
 }
 
-// A save-folder name that makes the folder's path longer than the engine's paths allow stops the
-// start, and the log says so, with the limit.
-TEST_F(GameSetUpTest, ASaveFolderBeyondThePathLimitIsNamedInTheLogWithTheLimit) {
-  WriteGame(3, std::string(240, 'n'));
-  SetUpGame game(game_.EnginePath());
-  EXPECT_NE(game.SetUp(), 0);
-  EXPECT_TRUE(Logged("data/kestrune/" + std::string(240, 'n'))) << log_.Last();
-  EXPECT_TRUE(Logged("the engine's paths leave a save folder at most 248")) << log_.Last();
+// A save-folder name that makes the folder's path longer than the engine's paths allow, though the
+// file system would hold it, stops the start with a box that names the path and its length, in
+// the documents or in the data folder; the log says so, with the limit, and nothing is made.
+TEST_F(GameSetUpTest, ASaveFolderBeyondThePathLimitIsNamedInABoxWithItsLength) {
+  const ScopedEnvironment home("HOME", (game_.HostPath() + "home").c_str());
+  game_.MakeFolder("home/Documents");
+  const std::string name(210, 'n');
+  struct Case {
+    uint8_t kind;
+    const char* parent;
+  };
+  for (const Case c : {Case{0, "home/Documents/"}, Case{2, "data/kestrune/"}, Case{3, "data/kestrune/"},
+                       Case{4, "data/kestrune/"}}) {
+    SCOPED_TRACE(int{c.kind});
+    boxes_.clear();
+    const std::size_t from = log_.Lines().size();
+    WriteGame(c.kind, name);
+    SetUpGame game(game_.EnginePath());
+    EXPECT_EQ(game.SetUp(), 3);
+    const std::string folder = game_.HostPath() + c.parent + name + "/";
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(plat::MessageBoxText(boxes_[0]), folder + "\nパスが長すぎるため、セーブデータ作成フォルダを使用できません。\nパスの長さ：" +
+                                                   std::to_string(plat::ToEnginePath(folder).size()) + " バイト（248 バイトまで）");
+    EXPECT_TRUE(Logged("the engine's paths leave a save folder at most 248", from)) << log_.Last();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+  }
 }
 
 // A file where the save folder of kind 2 should be is no folder: the folder the player chose,

@@ -371,7 +371,7 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   std::optional<int> ChooseNewSaveFolder(bool& chosen);
   // The user folder under the application-data folder (where kind 3 keeps the saves) in place of
   // a save folder that may not be used, said in the log with `why`: 0, or the set-up's failure
-  // after its message when that folder cannot be had either.
+  // after its message when that folder cannot be had either (see GoesOnAfterCarryingOver).
   int UseDataSaveFolder(const std::string& why);
   // The name of the game's user folder as its information file gives it; PlainFolderName makes the
   // folder's name of it, and the set-up logs when that had to change it.

@@ -561,6 +561,27 @@ TEST_F(DemoStartRoadsGuiTest, AFolderPickedThatThePlayerCannotWriteShowsBothBoxe
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+// A folder picked so deep that the save folder's path in it would be longer than the engine's
+// paths allow: the box names that path and its length, then the one that the start cannot go on,
+// and nothing is made in the folder picked.
+TEST_F(DemoStartRoadsGuiTest, AFolderPickedTooDeepForTheEnginesPathsIsNamedWithItsLength) {
+  const std::string deep = game_.HostPath() + "home/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/";
+  std::filesystem::create_directories(deep + "Documents");
+  const ScopedEnvironment deep_home("HOME", deep.c_str());
+  const std::string refused = deep + "Documents/Kestrune Demo SaveData/";
+  Shown title;
+  player_.Expect(kChooserTitle, 2, "demo_start_chooser_deep.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_path_too_long.png", &PressReturn);
+  player_.Expect(kBoxTitle, 1, "demo_start_no_save_folder_too_deep.png", &PressReturn);
+  EXPECT_EQ(RunToTheTitle(title, "demo_start_too_deep_not_reached.png"), 1);
+  EXPECT_TRUE(player_.AllMet()) << Joined(player_.Seen());
+  EXPECT_TRUE(Logged("message box (Kestrune Demo): " + refused +
+                     "\nパスが長すぎるため、セーブデータ作成フォルダを使用できません。\nパスの長さ：" +
+                     std::to_string(plat::ToEnginePath(refused).size()) + " バイト（248 バイトまで）"))
+      << Joined(log_.Lines());
+  EXPECT_TRUE(std::filesystem::is_empty(deep + "Documents"));
+}
+
 // A file in the documents folder named as the game's save folder, and the documents folder taken
 // by the chooser's Return: the file is no folder, and no question is asked of it; the player is
 // told that the save folder cannot be made there, then that the start cannot go on, and nothing

@@ -360,6 +360,9 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   void LoadPlayerPlugins();
   int ReadApplicationFiles();
   std::string SettingsUserFolder(uint8_t kind);
+  // Whether the engine can name the settings files in the save folder `folder`; when not, the log
+  // names the folder and the limit, and a box tells the player.
+  bool FitsPathLimit(const std::string& folder);
   int PrepareUserConfig();
   int ReadUserConfigFile();
   // The save folder of the game's kind, unless that is the root, the home folder or a system folder.
@@ -368,7 +371,7 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   std::optional<int> ChooseNewSaveFolder(bool& chosen);
   // The user folder under the application-data folder (where kind 3 keeps the saves) in place of
   // a save folder that may not be used, said in the log with `why`: 0, or the set-up's failure
-  // after its message when that folder cannot be had either.
+  // after its message when that folder cannot be had either (see GoesOnAfterCarryingOver).
   int UseDataSaveFolder(const std::string& why);
   // The name of the game's user folder as its information file gives it; PlainFolderName makes the
   // folder's name of it, and the set-up logs when that had to change it.
@@ -397,6 +400,10 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // paths that stood in its way (none when the player gave the wait for it up): the start then
   // ends, and the next one tries again.
   std::optional<std::vector<std::string>> CarryOverEarlierDataFolder(const std::string& folder);
+  // Carries the earlier folder over before `folder` is first made, on every road to the
+  // application data folder: whether the start goes on. When not, the box names what stood in the
+  // copy's way; a start whose wait the player gave up ends without one, as the player asked.
+  bool GoesOnAfterCarryingOver(const std::string& folder);
   // The folder the user's settings file is written into (empty when there is none).
   std::string UserConfigFolder();
   // Tells, by the log with the system's reason and by the box `box_text`, that the settings file

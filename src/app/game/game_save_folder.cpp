@@ -85,17 +85,6 @@ bool LiesInside(const std::string& folder, const std::string& parent) {
 // The game settings file, the longest name the set-up writes into the settings and save folders.
 constexpr std::string_view kGameSettingsName = "APP_CFG.DAT";
 
-// Whether the engine can name the settings files in `folder`; when not, the log names the folder
-// and the limit.
-bool FitsPathLimit(const std::string& folder) {
-  const std::size_t limit = kMaxPath - 1 - kGameSettingsName.size();
-  if (folder.size() <= limit) return true;
-  plat::LogDiagnostic("the game cannot start: its save folder " + Shown(folder) + " is " +
-                      std::to_string(folder.size()) + " bytes long, and the engine's paths leave a save folder at most " +
-                      std::to_string(limit) + " (a shorter save-folder name, or a data folder nearer the root, fits)");
-  return false;
-}
-
 std::string WithBackslash(std::string path) {
   if (!EndsWithSeparator(path.c_str())) path += '\\';
   return path;
@@ -119,6 +108,10 @@ std::string FolderText(const char* utf8_format, const std::string& folder, const
 }
 
 constexpr const char* kNameTooLong = "%s\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。";
+constexpr const char* kPathTooLong = "%s\nパスが長すぎるため、セーブデータ作成フォルダを使用できません。";
+constexpr const char* kLinkLeadsNowhere = "%s\nリンク先が見つからないため、セーブデータ作成フォルダを使用できません。";
+constexpr const char* kLinkLeadsOut = "%s\nリンク先がフォルダの外にあるため、セーブデータ作成フォルダを使用できません。";
+constexpr const char* kSettingsUnread = "環境設定ファイルの読み込みに失敗";
 constexpr const char* kCreationFailed =
     "%s\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。";
 constexpr const char* kAskSettingsData =
@@ -127,6 +120,23 @@ constexpr const char* kAskSaveData =
     "%s\nに、「%s」のセーブデータを作成します。\n作成するセーブファイルと同名のファイルが存在する場合、\n上書きされる可能性があります。\nよろしいですか？";
 constexpr const char* kMoveOrRename =
     "%s\nを移動させるか名前を変更して、セーブデータを保存できる状態にしてから、\n「%s」を再度、実行して下さい。";
+
+// Why a user folder is not used: the log's words, and the box that tells the player (UTF-8).
+struct Refusal {
+  std::string why;
+  std::string box;
+};
+
+// A user folder that does not lie, its links followed, inside the folder it is made in: a link on
+// its way leads nowhere (a drive not mounted) or out of there.
+Refusal LeadsNowhereOrOut(const std::string& folder) {
+  if (!plat::ResolveLinks(folder)) {
+    return {"the user folder " + Shown(folder) + " leads nowhere (a link to what is not there)",
+            FolderText(kLinkLeadsNowhere, folder)};
+  }
+  return {"the user folder " + Shown(folder) + " leads out of the folder it is made in",
+          FolderText(kLinkLeadsOut, folder)};
+}
 
 }  // namespace
 
@@ -177,43 +187,75 @@ UserConfigBlocks CGameApp::UserConfigView() {
 }
 
 // The user folder under the special folder of the kind, when it lies there once its links are
-// followed; else the one under the application-data folder, said in the log; empty when neither
-// can be had.
+// followed; else the one under the application data folder, said in the log; empty, after the box
+// that says why, when neither can be had.
 std::string CGameApp::SettingsUserFolder(uint8_t kind) {
+  const auto refused = [this](const Refusal& refusal) {
+    plat::LogDiagnostic(refusal.why);
+    ShowUtf8MessageBox(refusal.box, kBoxStop, plat::kDesktopWindow);
+    return std::string();
+  };
   int special = kind == kInDocuments ? kFolderDocuments : kFolderApplicationData;
   std::string folder;
   if (kind == kInCommonApplicationData) folder = UserFolder(kFolderCommonApplicationData);
   if (!folder.empty()) special = kFolderCommonApplicationData;
   if (folder.empty()) folder = UserFolder(special);
   char base[kMaxPath] = {};
-  if (folder.empty()) return folder;
-  std::string why;
+  if (folder.empty()) return refused({"the folder for the user's settings cannot be had", kSettingsUnread});
+  Refusal refusal{{}, kSettingsUnread};
   if (!GetSpecialFolderPath(base, special) || !LiesInside(folder, base)) {
-    why = "the user folder " + Shown(folder) + " leads out of the folder it is made in";
+    refusal = LeadsNowhereOrOut(folder);
   } else if (plat::IsHiddenFolderOfHome(folder)) {
     // A documents folder that the user-dirs file puts among the home folder's hidden ones holds
     // other programs' settings, which a game named as such a program would overwrite.
-    why = "the user folder " + Shown(folder) + " lies in a hidden folder of the home folder";
+    refusal.why = "the user folder " + Shown(folder) + " lies in a hidden folder of the home folder";
   } else if (const std::optional<std::string> desktop =
                  special == kFolderDocuments ? plat::OverlappingDesktopFolder(base) : std::nullopt) {
     // So does a documents folder that is, lies in or holds the desktop's own folders where the
     // XDG variables put them apart from the hidden ones, or the engine's data folder.
-    why = "the user folder " + Shown(folder) + " is made in " + Shown(base) +
-          ", which is, lies in or holds the desktop's own folder " + *desktop;
+    refusal.why = "the user folder " + Shown(folder) + " is made in " + Shown(base) +
+                  ", which is, lies in or holds the desktop's own folder " + *desktop;
   } else {
     return folder;
   }
   if (special == kFolderApplicationData) {
-    plat::LogDiagnostic(why + ", and no other folder for the settings may be used");
-    return {};
+    return refused({refusal.why + ", and no other folder for the settings may be used", refusal.box});
   }
   folder = UserFolder(kFolderApplicationData);
-  if (folder.empty() || !GetSpecialFolderPath(base, kFolderApplicationData) || !LiesInside(folder, base)) {
-    plat::LogDiagnostic(why + ", and so does the one in the application data folder");
-    return {};
+  if (folder.empty() || !GetSpecialFolderPath(base, kFolderApplicationData)) {
+    return refused({refusal.why + ", and the application data folder cannot be had", kSettingsUnread});
   }
-  plat::LogDiagnostic(why + ": the settings and saves go to " + Shown(folder));
+  if (!LiesInside(folder, base)) {
+    const Refusal data = LeadsNowhereOrOut(folder);
+    return refused({refusal.why + "; " + data.why + ", and no other folder for the settings may be used", data.box});
+  }
+  plat::LogDiagnostic(refusal.why + ": the settings and saves go to " + Shown(folder));
   return folder;
+}
+
+// The box names the path that is too long and its length as the engine counts it, against the
+// limit, so the player sees by how much.
+bool CGameApp::FitsPathLimit(const std::string& folder) {
+  const std::size_t limit = kMaxPath - 1 - kGameSettingsName.size();
+  if (folder.size() <= limit) return true;
+  plat::LogDiagnostic("the game cannot start: its save folder " + Shown(folder) + " is " +
+                      std::to_string(folder.size()) + " bytes long, and the engine's paths leave a save folder at most " +
+                      std::to_string(limit) + " (a shorter save-folder name, or a data folder nearer the root, fits)");
+  ShowUtf8MessageBox(FolderText(kPathTooLong, folder) + "\nパスの長さ：" + std::to_string(folder.size()) +
+                         " バイト（" + std::to_string(limit) + " バイトまで）",
+                     kBoxStop, plat::kDesktopWindow);
+  return false;
+}
+
+// A copy that failed is tried again at the next start: no folder or template may stand in its
+// way.
+bool CGameApp::GoesOnAfterCarryingOver(const std::string& folder) {
+  const std::optional<std::vector<std::string>> in_the_way = CarryOverEarlierDataFolder(folder);
+  if (!in_the_way) return true;
+  if (!in_the_way->empty()) {
+    ShowUtf8MessageBox(FolderText(kCreationFailed, *in_the_way), kBoxStop, plat::kDesktopWindow);
+  }
+  return false;
 }
 
 int CGameApp::PrepareUserConfig() {
@@ -231,21 +273,9 @@ int CGameApp::PrepareUserConfig() {
     return kSetUpNoUserConfig;
   }
   const std::string folder = SettingsUserFolder(kind);
-  if (folder.empty() || !FitsPathLimit(folder)) {
-    if (folder.empty()) plat::LogDiagnostic("the folder for the user's settings cannot be had");
-    ShowMessageBox(plat::Utf8ToSjis("環境設定ファイルの読み込みに失敗"), kBoxStop, plat::kDesktopWindow);
-    return kSetUpNoUserConfig;
-  }
+  if (folder.empty() || !FitsPathLimit(folder)) return kSetUpNoUserConfig;
   user_config_path_ = folder + kUserConfigName;
-  // A copy that failed is tried again at the next start: no folder or template may stand in its
-  // way. The box names what stood in the way of the copy; a start whose wait the player gave up
-  // ends without one, as the player asked.
-  if (const std::optional<std::vector<std::string>> in_the_way = CarryOverEarlierDataFolder(folder)) {
-    if (!in_the_way->empty()) {
-      ShowUtf8MessageBox(FolderText(kCreationFailed, *in_the_way), kBoxStop, plat::kDesktopWindow);
-    }
-    return kSetUpNoUserConfig;
-  }
+  if (!GoesOnAfterCarryingOver(folder)) return kSetUpNoUserConfig;
   if (!FolderExists(folder)) {
     if (!plat::CreateFolder(folder)) {
       ShowUtf8MessageBox(FolderText(kCreationFailed, folder), kBoxStop, plat::kDesktopWindow);
@@ -268,7 +298,7 @@ int CGameApp::PrepareUserConfig() {
 int CGameApp::ReadUserConfigFile() {
   const auto file = LoadDataFile(user_config_path_.c_str());
   if (!file) {
-    ShowMessageBox(plat::Utf8ToSjis("環境設定ファイルの読み込みに失敗"), kBoxStop, plat::kDesktopWindow);
+    ShowUtf8MessageBox(kSettingsUnread, kBoxStop, plat::kDesktopWindow);
     return kSetUpNoUserConfig;
   }
   if (!ReadUserConfig(*file, UserConfigView())) LogCutShort("the user's settings file", user_config_path_);
@@ -277,11 +307,7 @@ int CGameApp::ReadUserConfigFile() {
 
 int CGameApp::ChooseSaveFolder(bool& chosen) {
   if (const int result = FindSaveFolder(chosen); result != 0) return result;
-  if (UsesUserFolder(GetAppInfo().save_folder_kind) && !FitsPathLimit(save_folder_)) {
-    ShowMessageBox(plat::Utf8ToSjis("セーブデータ作成フォルダがないため、起動できません。"), kBoxExclamation,
-                   plat::kDesktopWindow);
-    return kSetUpNoSaveFolder;
-  }
+  if (UsesUserFolder(GetAppInfo().save_folder_kind) && !FitsPathLimit(save_folder_)) return kSetUpNoSaveFolder;
   if (!plat::IsRootHomeOrSystemFolder(save_folder_)) return 0;
   return UseDataSaveFolder("the save folder " + LoggedPath(save_folder_) +
                            " is the root, the home folder or a folder of the system");
@@ -289,8 +315,12 @@ int CGameApp::ChooseSaveFolder(bool& chosen) {
 
 int CGameApp::UseDataSaveFolder(const std::string& why) {
   const std::string folder = UserFolder(kFolderApplicationData);
-  const bool usable = !folder.empty() && !plat::IsRootHomeOrSystemFolder(folder) &&
-                      !CarryOverEarlierDataFolder(folder);
+  const bool usable = !folder.empty() && !plat::IsRootHomeOrSystemFolder(folder);
+  if (usable && !GoesOnAfterCarryingOver(folder)) {
+    plat::LogDiagnostic(why + ": the saves would go to " + LoggedPath(folder) +
+                        ", and the start ends with the carry-over into it");
+    return kSetUpNoSaveFolder;
+  }
   char data[kMaxPath] = {};
   if (!usable || (!FolderExists(folder) && !plat::CreateFolders(folder)) ||
       !GetSpecialFolderPath(data, kFolderApplicationData) || !LiesInside(folder, data)) {
@@ -355,7 +385,8 @@ int CGameApp::FindSaveFolder(bool& chosen) {
 
 // The user picks the folder under which the game's save folder is made (or taken when it is
 // there already, after asking): 0, or kSetUpNoSaveFolder after its message; none when nothing
-// was chosen, or when the folder could not be made there (after the box that says so).
+// was chosen, or when the folder could not be made or used there (after the box that says so):
+// nothing is made before its path is known to fit.
 std::optional<int> CGameApp::ChooseNewSaveFolder(bool& chosen) {
   const AppInfo& info = GetAppInfo();
   char documents[kMaxPath] = {};
@@ -365,6 +396,7 @@ std::optional<int> CGameApp::ChooseNewSaveFolder(bool& chosen) {
       plat::Utf8ToSjis("「") + info.application_name + plat::Utf8ToSjis("」\nセーブデータ作成フォルダの選択"), documents);
   if (parent.empty()) return std::nullopt;
   const std::string folder = WithBackslash(parent) + PlainFolderName(SaveFolderName());
+  if (!FitsPathLimit(WithBackslash(folder))) return std::nullopt;
   if (!FolderExists(folder)) {
     if (!plat::CreateFolder(folder)) {
       ShowUtf8MessageBox(FolderText(kCreationFailed, folder), kBoxStop, plat::kDesktopWindow);

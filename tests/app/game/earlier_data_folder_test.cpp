@@ -37,6 +37,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/game/earlier_data_folder.h"
@@ -268,6 +269,8 @@ class ScopedMachineId {
 class EarlierDataFolderTest : public GameSetUpTest {
  protected:
   const ScopedMachineId machine_{game_.HostPath(), "0123456789abcdef0123456789abcdef"};
+  // Where a game's SAVEDATA link leads, out of its folder.
+  const test_support::TempGameFolder outside_;
   std::string Host(const std::string& relative) const { return game_.HostPath() + relative; }
   // The folder an earlier version kept for the game Tale (or the one of `earlier`): its settings
   // files as the engine writes them (USER.CFG naming `chosen`), a save of one byte and one of
@@ -283,6 +286,14 @@ class EarlierDataFolderTest : public GameSetUpTest {
     for (std::size_t i = 0; i < long_save.size(); ++i) long_save[i] = static_cast<char>(i * 7 / 5);
     game_.WriteFile(earlier + "SAVE02.DAT", long_save);
     return FilesIn(Host(earlier));
+  }
+  // The game Tale of save-folder kind 3, or of kind 1 shipping SAVEDATA as a link out of its
+  // folder, whose saves go to the application data folder all the same: the set-up's answer when
+  // the carry-over does not let it go on.
+  int WriteGameOnItsRoadToTheDataFolder(uint8_t kind) {
+    WriteGame(kind);
+    if (kind == 1 && !fs::is_symlink(Host("SAVEDATA"))) fs::create_symlink(outside_.HostPath(), Host("SAVEDATA"));
+    return kind == 1 ? 4 : 3;
   }
   // What lies in the engine's data folder beside the lock the copies are made under.
   std::set<std::string> EntriesOfDataFolder() const {
@@ -902,12 +913,13 @@ TEST_F(EarlierDataFolderTest, ANoticeNobodyAnswersLetsTheStartGoOnOnceTheHolderH
 // The player gives the wait up from the notice: the start ends without a box, the log says why,
 // nothing of the game's is made, the earlier folder is as it was, and the start holds nothing
 // once it has ended: when the holder gives the lock back, the next start carries the folder
-// over without waiting.
+// over without waiting. So on the road of a game of its own folder whose saves go to the
+// application data folder.
 TEST_F(EarlierDataFolderTest, APlayerWhoGivesTheWaitUpEndsTheStartAndLosesNothing) {
   using Kind = plat::WaitNoticeEvent::Kind;
-  WriteGame(3);
-  for (const int lock_failure : {0, ENOLCK}) {
-    SCOPED_TRACE(lock_failure);
+  for (const auto& [kind, lock_failure] : {std::pair{3, 0}, std::pair{3, ENOLCK}, std::pair{1, 0}}) {
+    SCOPED_TRACE(testing::Message() << kind << " " << lock_failure);
+    const int ended = WriteGameOnItsRoadToTheDataFolder(static_cast<uint8_t>(kind));
     fs::remove_all(Host("data"));
     const Files earlier = MakeEarlierFolder();
     game_.MakeFolder("data/kestrune");
@@ -922,7 +934,7 @@ TEST_F(EarlierDataFolderTest, APlayerWhoGivesTheWaitUpEndsTheStartAndLosesNothin
         return event.kind == Kind::kPumped && event.pump == 2;
       });
       SetUpGame game(game_.EnginePath());
-      return Unheld({game.SetUp() == 3, boxes_.empty(),
+      return Unheld({game.SetUp() == ended, boxes_.empty(),
                      events == std::vector<Kind>{Kind::kShown, Kind::kPumped, Kind::kPumped, Kind::kPumped,
                                                  Kind::kClosed},
                      Logged("the player gave up the wait for another start's copy"),
@@ -981,18 +993,23 @@ TEST_F(EarlierDataFolderTest, AStartWithoutAnEarlierFolderMakesNoLock) {
 }
 
 // A lock that cannot be taken (its file a folder) ends the start with the box that names it, not
-// the game's folder, and the log says why.
+// the game's folder, and the log says why, on either road to the application data folder.
 TEST_F(EarlierDataFolderTest, ALockThatCannotBeTakenIsNamedInTheBox) {
-  WriteGame(3);
   MakeEarlierFolder();
   game_.MakeFolder(std::string("data/kestrune/") + kCarryLock);
-  SetUpGame game(game_.EnginePath());
-  ASSERT_EQ(game.SetUp(), 3);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_NE(plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/") + kCarryLock), std::string::npos)
-      << plat::MessageBoxText(boxes_[0]);
-  EXPECT_TRUE(Logged(" cannot be taken (Is a directory)")) << log_.Last();
-  EXPECT_FALSE(game_.Exists(kCarried));
+  for (const uint8_t kind : std::initializer_list<uint8_t>{3, 1}) {
+    SCOPED_TRACE(int{kind});
+    boxes_.clear();
+    const int ended = WriteGameOnItsRoadToTheDataFolder(kind);
+    SetUpGame game(game_.EnginePath());
+    ASSERT_EQ(game.SetUp(), ended);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(plat::MessageBoxText(boxes_[0]), Host("data/kestrune/") + kCarryLock +
+                                                   "\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、"
+                                                   "アプリケーション設定の保存を行うことができません。");
+    EXPECT_TRUE(Logged(" cannot be taken (Is a directory)")) << log_.Last();
+    EXPECT_FALSE(game_.Exists(kCarried));
+  }
 }
 
 // Where flock is not supported (a network home without its lock service), the first start after

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/game/chosen_save_folders.h"
@@ -308,7 +309,9 @@ TEST_F(GameSetUpTest, ThePlayersPluginsLoadAtTheStartOnlyFromAProgramFolderApart
 
 // A save folder lies, its links followed, where its kind puts it: SAVEDATA inside the game
 // folder, the user folder inside the documents or data folder it is made in. A link out of there
-// (a game may ship SAVEDATA as one) is not used, and nothing is written through it.
+// (a game may ship SAVEDATA as one) is not used, and nothing is written through it. Where no
+// other folder may be used, the box names the link and says whether it leads out or nowhere (a
+// drive not mounted).
 TEST_F(GameSetUpTest, ASaveFolderThatLeadsOutOfWhereItsKindPutsItIsNotUsed) {
   const test_support::TempGameFolder outside;
   const ScopedEnvironment home("HOME", (game_.HostPath() + "home").c_str());
@@ -317,19 +320,31 @@ TEST_F(GameSetUpTest, ASaveFolderThatLeadsOutOfWhereItsKindPutsItIsNotUsed) {
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "SAVEDATA");
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "home/Documents/Tale SaveData");
   std::filesystem::create_symlink(outside.HostPath(), game_.HostPath() + "data/kestrune/Saga SaveData");
+  std::filesystem::create_symlink(outside.HostPath() + "unmounted", game_.HostPath() + "data/kestrune/Gone SaveData");
   struct Case {
     uint8_t kind;
     const char* application;
     int result;
     const char* said;
+    const char* box;  // why the box says the link is not used; nullptr where the start goes on
   };
-  for (const Case& test : {Case{1, "Tale", 0, "leads out of the game folder: the saves go to"},
-                           Case{0, "Tale", 0, "leads out of the folder it is made in: the settings and saves go to"},
-                           Case{3, "Saga", 3, "leads out of the folder it is made in, and no other folder"}}) {
-    SCOPED_TRACE(test.kind);
+  for (const Case& test :
+       {Case{1, "Tale", 0, "leads out of the game folder: the saves go to", nullptr},
+        Case{0, "Tale", 0, "leads out of the folder it is made in: the settings and saves go to", nullptr},
+        Case{3, "Saga", 3, "leads out of the folder it is made in, and no other folder", "リンク先がフォルダの外にある"},
+        Case{2, "Saga", 3, "leads out of the folder it is made in, and no other folder", "リンク先がフォルダの外にある"},
+        Case{3, "Gone", 3, "leads nowhere (a link to what is not there), and no other folder", "リンク先が見つからない"},
+        Case{4, "Gone", 3, "leads nowhere (a link to what is not there), and no other folder", "リンク先が見つからない"}}) {
+    SCOPED_TRACE(testing::Message() << int{test.kind} << " " << test.application);
+    boxes_.clear();
     WriteGame(test.kind, "", test.application);
     SetUpGame game(game_.EnginePath());
     ASSERT_EQ(game.SetUp(), test.result);
+    if (test.box != nullptr) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(plat::MessageBoxText(boxes_[0]), game_.HostPath() + "data/kestrune/" + test.application + " SaveData/\n" +
+                                                     test.box + "ため、セーブデータ作成フォルダを使用できません。");
+    }
     if (test.result == 0) {
       EXPECT_EQ(std::string(game.GetSaveFolder()), game_.EnginePath("data\\kestrune\\Tale SaveData\\"));
       game.SaveSettings(0);
@@ -398,16 +413,6 @@ TEST_F(GameSetUpTest, ADocumentsFolderThatIsOneOfTheDesktopsOwnIsNotUsed) {
   }
 }
 
-// A save-folder name that makes the folder's path longer than the engine's paths allow stops the
-// start, and the log says so, with the limit.
-TEST_F(GameSetUpTest, ASaveFolderBeyondThePathLimitIsNamedInTheLogWithTheLimit) {
-  WriteGame(3, std::string(240, 'n'));
-  SetUpGame game(game_.EnginePath());
-  EXPECT_NE(game.SetUp(), 0);
-  EXPECT_TRUE(Logged("data/kestrune/" + std::string(240, 'n'))) << log_.Last();
-  EXPECT_TRUE(Logged("the engine's paths leave a save folder at most 248")) << log_.Last();
-}
-
 // A file where the save folder of kind 2 should be is no folder: the folder the player chose,
 // replaced by a file since the last start, is asked about as a folder that is gone; declined, the
 // start ends, and nothing was written through the file.
@@ -431,28 +436,32 @@ TEST_F(GameSetUpTest, AChosenSaveFolderReplacedByAFileIsAskedAboutAsAFolderThatI
 
 // A save-folder name longer than the system allows a name (86 half-width kana are 258 bytes as the
 // host writes them, past the 255 of its file systems) ends the start with a box that says the
-// folder cannot be made for its name's length, and the log says so; 85 make the folder, whether
+// folder cannot be made for its name's length; one that makes the folder's path longer than the
+// engine's paths allow, though the file system would hold it (210 letters), with a box that names
+// the path and its length; the log says so, and nothing is made. 85 kana make the folder, whether
 // in the documents or in the data folder.
-TEST_F(GameSetUpTest, ASaveFolderNameLongerThanTheSystemAllowsIsToldSo) {
+TEST_F(GameSetUpTest, ASaveFolderNameOrPathLongerThanAllowedIsToldSo) {
   const ScopedEnvironment home("HOME", (game_.HostPath() + "home").c_str());
   game_.MakeFolder("home/Documents");
+  const std::string kana85(85, '\xB1'), kana86(86, '\xB1'), letters(210, 'n');  // ｱ
   struct Case {
     uint8_t kind;
-    std::size_t kana;
+    const std::string& name;
     const char* parent;
   };
-  for (const Case c : {Case{3, 85, "data/kestrune/"}, Case{0, 85, "home/Documents/"}, Case{3, 86, "data/kestrune/"},
-                       Case{0, 86, "home/Documents/"}}) {
-    SCOPED_TRACE(testing::Message() << int{c.kind} << " " << c.kana);
+  for (const Case c : {Case{3, kana85, "data/kestrune/"}, Case{0, kana85, "home/Documents/"},
+                       Case{3, kana86, "data/kestrune/"}, Case{0, kana86, "home/Documents/"},
+                       Case{0, letters, "home/Documents/"}, Case{2, letters, "data/kestrune/"},
+                       Case{3, letters, "data/kestrune/"}, Case{4, letters, "data/kestrune/"}}) {
+    SCOPED_TRACE(testing::Message() << int{c.kind} << " " << c.name.size());
     boxes_.clear();
     const std::size_t from = log_.Lines().size();
-    const std::string name(c.kana, '\xB1');  // ｱ
-    const std::string folder = game_.HostPath() + c.parent + plat::SjisToUtf8(name) + "/";
-    WriteGame(c.kind, name);
+    const std::string folder = game_.HostPath() + c.parent + plat::SjisToUtf8(c.name) + "/";
+    WriteGame(c.kind, c.name);
     SetUpGame game(game_.EnginePath());
     const int result = game.SetUp();
     EXPECT_FALSE(Logged("leads out", from)) << log_.Last();
-    if (c.kana == 85) {
+    if (&c.name == &kana85) {
       EXPECT_EQ(result, 0);
       EXPECT_TRUE(boxes_.empty());
       EXPECT_TRUE(std::filesystem::is_regular_file(folder + "USER.CFG")) << folder;
@@ -460,12 +469,18 @@ TEST_F(GameSetUpTest, ASaveFolderNameLongerThanTheSystemAllowsIsToldSo) {
     }
     EXPECT_EQ(result, 3);
     ASSERT_EQ(boxes_.size(), 1u);
+    const bool name_too_long = &c.name == &kana86;
     EXPECT_EQ(plat::MessageBoxText(boxes_[0]),
-              folder + "\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。");
-    EXPECT_TRUE(Logged("its name is 258 bytes long as this system writes it, and the file system there allows "
-                       "names of at most 255",
+              folder + (name_too_long ? "\nフォルダ名が長すぎるため、セーブデータ作成フォルダを作成できません。"
+                                      : "\nパスが長すぎるため、セーブデータ作成フォルダを使用できません。\nパスの長さ：" +
+                                            std::to_string(plat::ToEnginePath(folder).size()) + " バイト（248 バイトまで）"));
+    EXPECT_TRUE(Logged(name_too_long ? "its name is 258 bytes long as this system writes it, and the file system there "
+                                       "allows names of at most 255"
+                                     : "the engine's paths leave a save folder at most 248",
                        from))
         << log_.Last();
+    std::error_code too_long;
+    EXPECT_FALSE(std::filesystem::exists(folder, too_long));
   }
 }
 

@@ -243,7 +243,8 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
     bool by_the_settings_screen;
     bool session_ends;
   };
-  for (const Road& road : {Road{"settings", true, false}, Road{"maximize", false, false}, Road{"sigterm", false, true}}) {
+  for (const Road& road :
+       {Road{"settings", true, false}, Road{"maximize", false, false}, Road{"sigterm", false, true}}) {
     SCOPED_TRACE(road.name);
     test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
     int switching = 10;

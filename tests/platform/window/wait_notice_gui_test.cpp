@@ -19,6 +19,7 @@
 #include "platform/window/wait_notice.h"
 #include "support/display_hand.h"
 #include "support/png_file.h"
+#include "support/scoped_environment.h"
 #include "support/spawned_process.h"
 #include "support/test_window.h"
 
@@ -177,6 +178,10 @@ void ShowTheNoticeAndLoseTheDisplay() {
 // from a race with the display's end.
 TEST(WaitNoticeDeathTest, TheDisplayLostWhileTheNoticeShowsEndsTheProgramWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The leak checker stays off: the X libraries keep blocks until the process ends.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  const ScopedEnvironment no_leak_check("ASAN_OPTIONS", options.c_str());
   for (int run = 0; run < 3; ++run) {
     EXPECT_EXIT(ShowTheNoticeAndLoseTheDisplay(), testing::ExitedWithCode(1), "the connection to the display was lost");
   }

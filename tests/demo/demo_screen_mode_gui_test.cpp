@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -296,13 +295,12 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
       EXPECT_FALSE(box.window) << box.text;
       EXPECT_GE(box.frames, kStood) << box.text << " stands until the player closes it";
     }
-    std::vector<std::string> not_shown;
-    std::copy_if(log_.Lines().begin(), log_.Lines().end(), std::back_inserter(not_shown), [](const std::string& line) {
-      return line.find(plat::kNotShownWhileEnding) != std::string::npos;
-    });
-    EXPECT_EQ(not_shown, road.session_ends ? std::vector<std::string>{fatal_end + " [" +
-                                                                      std::string(plat::kNotShownWhileEnding) + "]"}
-                                           : std::vector<std::string>{});
+    const std::string untold = " [" + std::string(plat::kNotShownWhileEnding) + "]";
+    EXPECT_EQ(std::count_if(log_.Lines().begin(), log_.Lines().end(),
+                            [&](const std::string& line) { return line.ends_with(untold); }),
+              road.session_ends ? 1 : 0);
+    EXPECT_EQ(Joined(log_.Lines()).find(fatal_end + untold) != std::string::npos, road.session_ends)
+        << Joined(log_.Lines());
     log_.Clear();
   }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -164,7 +163,7 @@ TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneB
       quit_when_shown = quit_when_shown && game_->HasQuit() && !game_->GetMainWindow().IsWindow();
       if (session == SessionEnd::kRequestedWithoutWindow) {
         // A log-off while the box waits: the box's loop reads the queue.
-        kill(getpid(), SIGTERM);
+        raise(SIGTERM);
         plat::Message message;
         plat::PeekMessage(message, false);
       }
@@ -172,17 +171,16 @@ TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneB
     }};
     game_->GetAppInfo().save_folder_kind = 0;  // in the documents, which this game has not found
     game_->SetFatalError(kFatalModeSwitchFailed);
+    log_.Clear();
     if (session == SessionEnd::kWindowTold) {
       MessageBlock block{nullptr, plat::WM_QUERYENDSESSION, 0, 0, nullptr, 0};
       game_->OnQueryEndSession(block);
     }
-    log_.Clear();
     game_->Exit(0);
     EXPECT_TRUE(quit_when_shown);
     const std::size_t told = session == SessionEnd::kNone ? 3 : session == SessionEnd::kWindowTold ? 0 : 1;
     EXPECT_EQ(shown, std::vector<std::string>(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(told)));
     for (std::size_t box = told; box < boxes.size(); ++box) {
-      if (session == SessionEnd::kWindowTold && box == 1) continue;  // told while the window was asked
       EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(), [&](const std::string& line) {
         return line.ends_with(boxes[box] + " [" + std::string(plat::kNotShownWhileEnding) + "]");
       })) << boxes[box];

@@ -179,9 +179,7 @@ void ShowTheNoticeAndLoseTheDisplay() {
 TEST(WaitNoticeDeathTest, TheDisplayLostWhileTheNoticeShowsEndsTheProgramWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The leak checker stays off: the X libraries keep blocks until the process ends.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
-  const ScopedEnvironment no_leak_check("ASAN_OPTIONS", options.c_str());
+  const ScopedEnvironment no_leak_check("LSAN_OPTIONS", "detect_leaks=0");
   for (int run = 0; run < 3; ++run) {
     EXPECT_EXIT(ShowTheNoticeAndLoseTheDisplay(), testing::ExitedWithCode(1), "the connection to the display was lost");
   }

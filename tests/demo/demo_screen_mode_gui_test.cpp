@@ -7,6 +7,8 @@
 // build folder.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "demo_reader.h"
 #include "demo_window.h"
 #include "gfx/display/screen_output_place.h"
+#include "platform/events/session_end.h"
 #include "platform/window/dialog_host.h"
 #include "platform/window/display_backend.h"
 #include "platform/window/system_message_box.h"
@@ -226,17 +229,21 @@ TEST_F(DemoScreenModeGuiTest, FullScreenIsKeptForTheNextStartAndTheSettingsScree
 // A display that refuses full screen: the settings screen's 画面モード切替, and the maximize box
 // of the window, end the game with its two boxes, "画面モード切替に失敗" and then the fatal
 // error's, in that order. Each is shown once the window has gone and the quit flag is set, and
-// stands, frame after frame, until the player closes it.
+// stands, frame after frame, until the player closes it. A request to end the program (a
+// log-off) while the first stands ends the session: the fatal error's end is only logged.
 TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesThatWaitForThePlayer) {
   RefusingFullScreen refusing(plat::CurrentDisplayBackend());
   const plat::ScopedDisplayBackend scoped(refusing);
+  plat::CatchEndRequests();
   // The frames a box stands before the player closes it: more than one idle half second.
   constexpr int kStood = 3;
   struct Road {
     const char* name;
     bool by_the_settings_screen;
+    bool session_ends;
   };
-  for (const Road& road : {Road{"settings", true}, Road{"maximize", false}}) {
+  for (const Road& road :
+       {Road{"settings", true, false}, Road{"maximize", false, false}, Road{"sigterm", false, true}}) {
     SCOPED_TRACE(road.name);
     test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
     int switching = 10;
@@ -273,22 +280,27 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
                                 std::to_string(boxes.size()) + ".png";
         EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height)) << png;
       }
-      return shot.frame >= kStood;
+      if (road.session_ends && shot.frame == kStood) kill(getpid(), SIGTERM);
+      return shot.frame >= kStood && !road.session_ends;
     });
     EXPECT_EQ(run.Run(game_.HostPath()), 0);
     EXPECT_FALSE(run.GaveUp()) << "the refused switch ends the game\n" << Joined(log_.Lines());
     EXPECT_TRUE(run.AllPicturesWritten());
-    ASSERT_EQ(boxes.size(), 2u) << Joined(log_.Lines());
+    const std::string fatal_end = "message box (Kestrune Demo): 予期せぬエラーが発生したため、強制終了しました。ErrorCode：2";
+    ASSERT_EQ(boxes.size(), road.session_ends ? 1u : 2u) << Joined(log_.Lines());
     EXPECT_EQ(boxes[0].text, "message box (Kestrune Demo): 画面モード切替に失敗");
-    EXPECT_EQ(boxes[1].text, "message box (Kestrune Demo): 予期せぬエラーが発生したため、強制終了しました。ErrorCode：2");
+    EXPECT_EQ(boxes.back().text, road.session_ends ? boxes[0].text : fatal_end);
     for (const Box& box : boxes) {
       EXPECT_TRUE(box.quit) << box.text;
       EXPECT_FALSE(box.window) << box.text;
       EXPECT_GE(box.frames, kStood) << box.text << " stands until the player closes it";
     }
-    EXPECT_FALSE(std::any_of(log_.Lines().begin(), log_.Lines().end(), [](const std::string& line) {
-      return line.find(plat::kNotShownWhileEnding) != std::string::npos;
-    })) << Joined(log_.Lines());
+    const std::string untold = " [" + std::string(plat::kNotShownWhileEnding) + "]";
+    EXPECT_EQ(std::count_if(log_.Lines().begin(), log_.Lines().end(),
+                            [&](const std::string& line) { return line.ends_with(untold); }),
+              road.session_ends ? 1 : 0);
+    EXPECT_EQ(Joined(log_.Lines()).find(fatal_end + untold) != std::string::npos, road.session_ends)
+        << Joined(log_.Lines());
     log_.Clear();
   }
 }

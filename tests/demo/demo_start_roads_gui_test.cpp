@@ -726,20 +726,8 @@ TEST_F(DemoStartRoadsGuiTest, TheChooserTakesTheFolderSelectedByAClickOrTheArrow
 class EightBitDesktop {
  public:
   EightBitDesktop() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    // Xvfb writes the number of the display it took to the pipe's end it inherits.
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                             "800x600x8", "-nolisten", "tcp"},
-                    "eight_bit_xvfb.log");
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (server_->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) return;
-    name_ = ":" + number;
-    display_ = XOpenDisplay(name_.c_str());
+    name_ = test_support::StartXvfb(server_, "800x600x8", "eight_bit_xvfb.log");
+    if (!name_.empty()) display_ = XOpenDisplay(name_.c_str());
   }
   ~EightBitDesktop() {
     if (display_ != nullptr) XCloseDisplay(display_);

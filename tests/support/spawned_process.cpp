@@ -57,4 +57,19 @@ std::optional<int> SpawnedProcess::EndedWithin(int seconds) {
   return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
+std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& screen, const std::string& log) {
+  int ready[2];
+  if (pipe(ready) != 0) return "";
+  // Xvfb writes the number of the display it took to the pipe's end it inherits.
+  server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                                          "-nolisten", "tcp"},
+                 log);
+  close(ready[1]);
+  std::string number;
+  char c = 0;
+  while (server->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
 }  // namespace test_support

@@ -32,4 +32,8 @@ class SpawnedProcess {
   int error_ = 0;
 };
 
+// Starts in `server` an X server of the caller's own, Xvfb with one screen of `screen` ("WxHxD"), on
+// a display it picks free: the display's name, empty when it did not start.
+std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& screen, const std::string& log);
+
 }  // namespace test_support

@@ -13,6 +13,7 @@
 #include "pixel/kernels/pixel_kernel_choice.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "platform/encoding/text_encoding.h"
+#include "platform/events/session_end.h"
 #include "platform/files/host_path.h"
 #include "platform/sound/audio_backend.h"
 #include "platform/system/clock.h"
@@ -42,6 +43,10 @@ CFrameworkApp::CFrameworkApp() : CAppBase(true) {
   g_GuiApplication = &gui_application_;
   g_ImeContext = &ime_context_;
   g_DrawLayerFactory = &draw_layers_;
+  // Told also once the window has gone, when the exit's boxes still wait for the player.
+  plat::SetSessionEndListener([] {
+    if (g_FrameworkApp != nullptr) g_FrameworkApp->NoteSessionEnd();
+  });
 }
 
 CFrameworkApp::~CFrameworkApp() {

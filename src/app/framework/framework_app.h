@@ -322,6 +322,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // is ending, whichever way the window went, but not at the end of the session, which nothing
   // may hold up: the log alone tells it then.
   void ShowEndingBox(const std::string& text);
+  // The session ends: the program ends from here on, and nothing may hold the end up.
+  void NoteSessionEnd();
   bool threaded_setting() const { return environment_[kEnvThreadedMode] != 0; }
 
   AppInfo info_;

@@ -52,6 +52,11 @@ void CFrameworkApp::ShowEndingBox(const std::string& text) {
   ShowBox(text, kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, !ending_session_);
 }
 
+void CFrameworkApp::NoteSessionEnd() {
+  SetQuit();
+  ending_session_ = true;
+}
+
 void CFrameworkApp::ShowMessageBox(const std::string& text, int kind, plat::WindowId owner, const char* title) {
   ShowBox(text, kind, owner, title, plat::MB_OK);
 }

@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -12,6 +14,9 @@ std::atomic<bool> g_EndRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void NoteEndRequest(int /*signal*/) { g_EndRequested.store(true); }
+
+std::mutex g_ListenerLock;
+std::function<void()> g_Listener;
 
 }  // namespace
 
@@ -25,5 +30,19 @@ void CatchEndRequests() {
 }
 
 bool TakeEndRequest() { return g_EndRequested.exchange(false); }
+
+void SetSessionEndListener(std::function<void()> listener) {
+  std::lock_guard guard(g_ListenerLock);
+  g_Listener = std::move(listener);
+}
+
+void TellSessionEnd() {
+  std::function<void()> listener;
+  {
+    std::lock_guard guard(g_ListenerLock);
+    listener = g_Listener;
+  }
+  if (listener) listener();
+}
 
 }  // namespace plat

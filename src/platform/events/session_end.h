@@ -1,7 +1,9 @@
 // Requests from outside to end the program (SIGTERM, SIGINT) end it as a log-off ends a
-// session: the window thread's queue takes the request at its next read and passes the
-// end-of-session messages to every window before the quit.
+// session: the window thread's queue takes the request at its next read, tells the application,
+// and passes the end-of-session messages to every window before the quit.
 #pragma once
+
+#include <functional>
 
 namespace plat {
 
@@ -9,5 +11,11 @@ namespace plat {
 void CatchEndRequests();
 // True once for each noted request.
 bool TakeEndRequest();
+
+// The application learns of the end of the session through `listener`, before any window is
+// asked: also when no window is left to ask. Replaces the listener set before.
+void SetSessionEndListener(std::function<void()> listener);
+// Calls the listener, if one is set.
+void TellSessionEnd();
 
 }  // namespace plat

@@ -271,9 +271,10 @@ void MessageQueue::PassOnDestruction(WindowId window) {
   UnregisterWindow(window);
 }
 
-// The end of the session, as a log-off brings it: every window is asked and told, then the
-// program's loops end.
+// The end of the session, as a log-off brings it: the application and every window are asked
+// and told, then the program's loops end.
 void MessageQueue::EndSession() {
+  TellSessionEnd();
   for (const WindowId window : Windows()) {
     Message query;
     query.window = window;

@@ -224,6 +224,7 @@ bool InitVideo() {
   if (const std::optional<X11Visual> visual = UnformattedDesktopVisual()) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual->id).c_str());
   }
+  WatchX11Errors();
   Session().started = true;
   return true;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,9 +44,10 @@ int OnRefusedRequest(Display* /*display*/, XErrorEvent* error) {
 // How long the program has to end in order once the display is lost.
 constexpr auto kEndAfterLoss = std::chrono::seconds(5);
 
-// The loss reaches the engine as its windows' destruction at the next read of the messages.
-// A call into the display library that waits for the display's answer when the loss comes
-// never returns; the program then ends here, late and without its own exit.
+// The loss reaches the engine as its windows' destruction at the next read of the messages;
+// before a window of the engine's kept the program running, the display library ends it when
+// this returns. A call into the display library that waits for the display's answer when the
+// loss comes never returns; the program then ends here, late and without its own exit.
 int OnConnectionLost(Display* /*display*/) {
   if (g_ConnectionLost.exchange(true)) return 0;
   LogDiagnostic("video: the connection to the display was lost; the program ends");
@@ -78,11 +80,17 @@ void WatchRootSize(Display* sdl_display) {
 
 }  // namespace
 
+void WatchX11Errors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return;
+  XSetErrorHandler(&OnRefusedRequest);
+  XSetIOErrorHandler(&OnConnectionLost);
+}
+
 void WatchX11Display(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11InfoOf(window, info)) return;
-  XSetErrorHandler(&OnRefusedRequest);
-  XSetIOErrorHandler(&OnConnectionLost);
+  WatchX11Errors();
   XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterLoss, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchRootSize(info.info.x11.display);

@@ -15,10 +15,14 @@
 
 namespace plat {
 
-// Takes over the display's error reports once a window of SDL's runs on X (elsewhere nothing
-// happens), lets the display's own window events through to the message queue and starts
-// watching the root window's size: SDL tells of displays added or removed, not of a change of
-// the desktop's mode.
+// Takes over the display's error reports once SDL's video runs on X (elsewhere nothing happens),
+// before any window: a display lost while a start-up box or notice shows ends the program with
+// status 1, and nothing closes the display on the way out.
+void WatchX11Errors();
+// Keeps the program running once the display a window of SDL's runs on is lost, so that it ends
+// in order through its windows' destruction (elsewhere nothing happens); lets the display's own
+// window events through to the message queue and starts watching the root window's size: SDL
+// tells of displays added or removed, not of a change of the desktop's mode.
 void WatchX11Display(SDL_Window* window);
 // The desktop's size (x wide, y high) when the root window has taken another size since the last
 // call; nothing otherwise. On the window thread.

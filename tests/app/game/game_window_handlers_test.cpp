@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "builtins/menu_command.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/events/control_key.h"
+#include "platform/events/session_end.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
 #include "platform/window/system_message_box.h"
@@ -145,38 +147,43 @@ TEST_F(GameWindowHandlersTest, DestroyingTheWindowKeepsItsPositionAndEndsTheMess
 // A game that ends on a fatal error with settings it cannot write: its window destroyed (the quit
 // flag set), the exit's boxes wait for the player in their order, the fatal error's message, the
 // settings', then the fatal error's end. At the end of the session, which nothing may hold up,
-// the log alone keeps them.
+// the log alone keeps them, also those after a request to end that comes once the window is gone.
 TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneButNotAtTheEndOfTheSession) {
   const std::vector<std::string> boxes = {"画面モード切替に失敗", "環境設定ファイルの保存に失敗",
                                           "予期せぬエラーが発生したため、強制終了しました。ErrorCode：2"};
-  for (const bool session_ends : {false, true}) {
-    SCOPED_TRACE(session_ends);
+  enum class SessionEnd { kNone, kWindowTold, kRequestedWithoutWindow };
+  plat::CatchEndRequests();
+  for (const SessionEnd session : {SessionEnd::kNone, SessionEnd::kWindowTold, SessionEnd::kRequestedWithoutWindow}) {
+    SCOPED_TRACE(static_cast<int>(session));
     StartAnew();
     std::vector<std::string> shown;
     bool quit_when_shown = true;
     plat::ScopedMessageBoxAnswers answers{[&](const plat::MessageBoxRequest& request) {
       shown.push_back(plat::SjisToUtf8(request.text));
       quit_when_shown = quit_when_shown && game_->HasQuit() && !game_->GetMainWindow().IsWindow();
+      if (session == SessionEnd::kRequestedWithoutWindow) {
+        // A log-off while the box waits: the box's loop reads the queue.
+        raise(SIGTERM);
+        plat::Message message;
+        plat::PeekMessage(message, false);
+      }
       return plat::IDOK;
     }};
     game_->GetAppInfo().save_folder_kind = 0;  // in the documents, which this game has not found
     game_->SetFatalError(kFatalModeSwitchFailed);
-    if (session_ends) {
+    log_.Clear();
+    if (session == SessionEnd::kWindowTold) {
       MessageBlock block{nullptr, plat::WM_QUERYENDSESSION, 0, 0, nullptr, 0};
       game_->OnQueryEndSession(block);
     }
-    log_.Clear();
     game_->Exit(0);
-    if (!session_ends) {
-      EXPECT_EQ(shown, boxes);
-      EXPECT_TRUE(quit_when_shown);
-      continue;
-    }
-    EXPECT_TRUE(shown.empty());
-    for (const std::string& box : {boxes.front(), boxes.back()}) {
+    EXPECT_TRUE(quit_when_shown);
+    const std::size_t told = session == SessionEnd::kNone ? 3 : session == SessionEnd::kWindowTold ? 0 : 1;
+    EXPECT_EQ(shown, std::vector<std::string>(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(told)));
+    for (std::size_t box = told; box < boxes.size(); ++box) {
       EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(), [&](const std::string& line) {
-        return line.ends_with(box + " [" + std::string(plat::kNotShownWhileEnding) + "]");
-      })) << box;
+        return line.ends_with(boxes[box] + " [" + std::string(plat::kNotShownWhileEnding) + "]");
+      })) << boxes[box];
     }
   }
 }

@@ -2,13 +2,14 @@
 // start-up shows it before the game has a window: pumped as a wait pumps it at each pause, it
 // shows its text and its button and keeps the wait going; a click on the button, or the window's
 // close, gives the wait up, and its window goes with it. Its picture is written into the build
-// folder.
+// folder. The display lost while it shows ends the program with status 1, without an abort.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "platform/window/wait_notice.h"
 #include "support/display_hand.h"
 #include "support/png_file.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_process.h"
 #include "support/test_window.h"
 
 // After GoogleTest, whose names the X headers' macros (None, Bool) would replace.
@@ -155,6 +158,31 @@ TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowGivesTheWaitUp) {
     EXPECT_TRUE(GivenUpWithinSeconds(notice)) << "the window's close did not give the wait up";
   }
   EXPECT_EQ(WindowTitled(kCaption), nullptr);
+}
+
+// A start that shows the notice on an X server of its own, which then ends.
+void ShowTheNoticeAndLoseTheDisplay() {
+  std::optional<test_support::SpawnedProcess> server;
+  const std::string display = test_support::StartXvfb(server, "640x480x24", "wait_notice_lost_xvfb.log");
+  if (display.empty()) std::exit(2);
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  plat::MessageQueue::Instance().AttachToCurrentThread();
+  plat::WaitNotice notice(kCaption, kText);
+  if (!PumpAsAWait(notice, 5) || WindowTitled(kCaption) == nullptr) std::exit(3);
+  server.reset();
+  PumpAsAWait(notice, 200);
+}
+
+// In a process of its own, started afresh (no display open), three times over: the abort came
+// from a race with the display's end.
+TEST(WaitNoticeDeathTest, TheDisplayLostWhileTheNoticeShowsEndsTheProgramWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The leak checker stays off: the X libraries keep blocks until the process ends.
+  const ScopedEnvironment no_leak_check("LSAN_OPTIONS", "detect_leaks=0");
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EXIT(ShowTheNoticeAndLoseTheDisplay(), testing::ExitedWithCode(1), "the connection to the display was lost");
+  }
 }
 
 }  // namespace

@@ -1244,11 +1244,14 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
   }
   const Files earlier = FilesIn(Host(kEarlier));
   const bool time_spaces_given = ChildStatus([] { return InTimeSpaceOfItsOwn([] { return 0; }); }) != kNoNamespace;
-  constexpr std::size_t kAsTheyCome = SIZE_MAX;
+  // Besides the steps the first is held at: the first held mid-copy and the second at its rename,
+  // both let go at once: the first gives way to the second's folder.
+  constexpr std::size_t kAsTheyCome = SIZE_MAX, kGivesWay = SIZE_MAX - 1;
   for (const bool clone : {true, false}) {
-    for (const std::size_t held_at : {kAsTheyCome, std::size_t{100}, earlier.size()}) {
+    for (const std::size_t held_at : {kAsTheyCome, std::size_t{100}, earlier.size(), kGivesWay}) {
       const std::string how = std::string(clone ? "a clone" : "a time namespace") +
                               (held_at == kAsTheyCome       ? ", both as they come"
+                               : held_at == kGivesWay       ? ", the first giving way"
                                : held_at == earlier.size() ? ", the first held at its rename"
                                                            : ", the first mid-copy");
       SCOPED_TRACE(how);
@@ -1272,7 +1275,9 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       const pid_t first = StartChild([&] {
         const ScopedLockFailure failure(ENOLCK);
         plat::SetCarryFaultForTests([&](std::size_t at) {
-          if (at == held_at && write(held[1], &byte, 1) == 1) (void)!read(go_first[0], &byte, 1);
+          if (at == (held_at == kGivesWay ? 100 : held_at) && write(held[1], &byte, 1) == 1) {
+            (void)!read(go_first[0], &byte, 1);
+          }
           return 0;
         });
         SetUpGame game(game_.EnginePath());
@@ -1288,7 +1293,12 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
           std::optional<ScopedMachineId> cloned;
           if (clone) cloned.emplace(Host("clone-"), "0123456789abcdef0123456789abcdef", "another-start");
           const ScopedLockFailure failure(ENOLCK);
-          if (held_at != kAsTheyCome) {
+          if (held_at == kGivesWay) {
+            plat::SetCarryFaultForTests([&](std::size_t at) {
+              if (at == earlier.size() && write(said[1], "renames\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
+              return 0;
+            });
+          } else if (held_at != kAsTheyCome) {
             plat::SetClaimPauseForTests([&] {
               if (write(said[1], "claimed\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
             });
@@ -1301,6 +1311,9 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       close(said[1]);
       const std::string second_did = held_at == kAsTheyCome ? "came" : LineSaying(said[0], "");
       ASSERT_EQ(write(go_first[1], &byte, 1), 1);
+      if (held_at == kGivesWay) {
+        ASSERT_EQ(write(go_second[1], &byte, 1), 1);
+      }
       const int first_status = EndStatus(first);
       ASSERT_EQ(write(go_second[1], &byte, 1), 1);
       const int second_status = EndStatus(second);
@@ -1311,6 +1324,9 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
           << "the second " << second_did << "; the first ended " << first_status << ", the second " << second_status;
       EXPECT_LE(std::max(first_status, second_status), 1) << "2 a box named a folder of copies, over 3 a start did "
                                                              "not end by itself";
+      if (held_at == kGivesWay) {
+        EXPECT_EQ(first_status, 0) << "the first did not go on with the second's folder";
+      }
       SetUpGame next(game_.EnginePath());
       EXPECT_EQ(next.SetUp(), 0);
       EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"}) << "left after one more start";
@@ -1364,29 +1380,36 @@ TEST_F(EarlierDataFolderTest, AFolderOfCopiesChangedBeforeItsRenameIsNotPutInPla
 
 // A start that ends while it holds a folder of copies it claimed leaves it under its own name:
 // the next start takes it for that start's, claims it in turn, removes it and carries the folder
-// over.
+// over; so does the next start of another game, which has nothing to carry over.
 TEST_F(EarlierDataFolderTest, AClaimLeftByAStartThatEndedIsRemovedByTheNextStart) {
-  WriteGame(3);
-  const Files earlier = MakeEarlierFolder();
   const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
                             SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
                             std::to_string(EndedProcess()) + ".0";
-  game_.WriteFile("data/kestrune/" + ended + "/SAVE01.DAT", "left");
-  constexpr int kEnded = 77;
-  const int status = ChildStatus([&] {
-    plat::SetClaimPauseForTests([] { _exit(kEnded); });
-    SetUpGame game(game_.EnginePath());
-    return game.SetUp();
-  });
-  EXPECT_EQ(status, kEnded) << "the start claimed nothing";
-  std::set<std::string> left = EntriesOfDataFolder();
-  left.erase(plat::HolderFileName(kCarryLock));
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(game_.Exists("data/kestrune/" + *left.begin() + "/SAVE01.DAT")) << "the claim is not left whole";
-  SetUpGame next(game_.EnginePath());
-  ASSERT_EQ(next.SetUp(), 0);
-  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
-  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+  for (const std::string next_game : {"Tale", "Other"}) {
+    SCOPED_TRACE(next_game);
+    fs::remove_all(Host("data"));
+    WriteGame(3);
+    const Files earlier = MakeEarlierFolder();
+    game_.WriteFile("data/kestrune/" + ended + "/SAVE01.DAT", "left");
+    constexpr int kEnded = 77;
+    const int status = ChildStatus([&] {
+      plat::SetClaimPauseForTests([] { _exit(kEnded); });
+      SetUpGame game(game_.EnginePath());
+      return game.SetUp();
+    });
+    EXPECT_EQ(status, kEnded) << "the start claimed nothing";
+    std::set<std::string> left = EntriesOfDataFolder();
+    left.erase(plat::HolderFileName(kCarryLock));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(game_.Exists("data/kestrune/" + *left.begin() + "/SAVE01.DAT")) << "the claim is not left whole";
+    WriteGame(3, "", next_game);
+    SetUpGame next(game_.EnginePath());
+    ASSERT_EQ(next.SetUp(), 0);
+    if (next_game == "Tale") {
+      EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    }
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{next_game + " SaveData"});
+  }
 }
 
 // A save folder named with the longest name the system allows is carried over beside the

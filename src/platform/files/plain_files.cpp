@@ -416,8 +416,13 @@ bool AwaitAnothersFolder(int parent, const std::string& prefix, const std::strin
   return true;
 }
 
-// The folder that holds the engine path `staging_prefix`, opened, and the prefix's name there.
-std::pair<UniqueFd, std::string> OpenBeside(std::string_view staging_prefix) {
+// The folder that holds the engine path of a prefix, opened, and the prefix's name there.
+struct Beside {
+  UniqueFd parent;
+  std::string prefix;
+};
+
+Beside OpenBeside(std::string_view staging_prefix) {
   const std::optional<Place> prefix = PlaceOf(staging_prefix);
   if (!prefix) return {};
   return {UniqueFd(::open(prefix->parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), prefix->leaf};
@@ -508,16 +513,20 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
 }
 
 bool EndedCarriesStand(std::string_view staging_prefix) {
-  const auto [parent, prefix] = OpenBeside(staging_prefix);
+  const Beside beside = OpenBeside(staging_prefix);
+  if (!beside.parent.IsOpen()) return false;
   const ProcessRecord self = ThisProcess();
-  const std::vector<std::string> names = parent.IsOpen() ? NamesIn(parent.get()) : std::vector<std::string>();
-  return std::ranges::any_of(names, [&](const std::string& name) { return LeftByAnEndedStart(name, prefix, self); });
+  const std::vector<std::string> names = NamesIn(beside.parent.get());
+  return std::ranges::any_of(names,
+                             [&](const std::string& name) { return LeftByAnEndedStart(name, beside.prefix, self); });
 }
 
 void RemoveEndedCarries(std::string_view staging_prefix) {
-  const auto [parent, prefix] = OpenBeside(staging_prefix);
+  const Beside beside = OpenBeside(staging_prefix);
   const ProcessRecord self = ThisProcess();
-  if (parent.IsOpen()) RemoveEndedStaging(parent.get(), prefix, OwnStaging(prefix, self), self);
+  if (beside.parent.IsOpen()) {
+    RemoveEndedStaging(beside.parent.get(), beside.prefix, OwnStaging(beside.prefix, self), self);
+  }
 }
 
 void SetCarryFaultForTests(std::function<int(std::size_t step)> fault) { CarryFault() = std::move(fault); }

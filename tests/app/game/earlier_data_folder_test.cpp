@@ -1114,12 +1114,17 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
                             std::to_string(EndedProcess()) + ".0";
   const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                          fs::perms::others_read | fs::perms::others_exec;
-  for (const auto& [stales, within] : std::initializer_list<std::pair<std::vector<std::string>, std::string>>{
-           {{":carrying"}, "/within/mounted"},
-           {{ended}, "/within/mounted"},
-           {{":carrying", ended}, "/within/mounted"},
-           {{":carrying"}, ""},
-           {{ended}, ""}}) {
+  struct Case {
+    std::vector<std::string> stales;
+    std::string within;
+  };
+  for (const Case& c : std::initializer_list<Case>{{{":carrying"}, "/within/mounted"},
+                                                   {{ended}, "/within/mounted"},
+                                                   {{":carrying", ended}, "/within/mounted"},
+                                                   {{":carrying"}, ""},
+                                                   {{ended}, ""}}) {
+    const std::vector<std::string>& stales = c.stales;
+    const std::string& within = c.within;
     SCOPED_TRACE(stales.back() + within);
     fs::remove_all(Host("data"));
     fs::remove_all(Host("elsewhere"));
@@ -1266,11 +1271,11 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       char byte = 0;
       // 1 the start failed, 2 a box named a folder of copies.
       const auto outcome = [&](SetUpGame& game) {
-        return (game.SetUp() == 0 ? 0 : 1) | (std::ranges::any_of(boxes_, [](const plat::MessageBoxRequest& box) {
-                                                return plat::MessageBoxText(box).find(":carrying.") != std::string::npos;
-                                              })
-                                                  ? 2
-                                                  : 0);
+        const bool failed = game.SetUp() != 0;
+        const bool named = std::ranges::any_of(boxes_, [](const plat::MessageBoxRequest& box) {
+          return plat::MessageBoxText(box).find(":carrying.") != std::string::npos;
+        });
+        return (failed ? 1 : 0) | (named ? 2 : 0);
       };
       const pid_t first = StartChild([&] {
         const ScopedLockFailure failure(ENOLCK);

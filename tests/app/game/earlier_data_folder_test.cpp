@@ -1123,15 +1123,13 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
                                                    {{":carrying", ended}, "/within/mounted"},
                                                    {{":carrying"}, ""},
                                                    {{ended}, ""}}) {
-    const std::vector<std::string>& stales = c.stales;
-    const std::string& within = c.within;
-    SCOPED_TRACE(stales.back() + within);
+    SCOPED_TRACE(c.stales.back() + c.within);
     fs::remove_all(Host("data"));
     fs::remove_all(Host("elsewhere"));
     const Files earlier = MakeEarlierFolder();
     for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
     fs::permissions(Host("elsewhere"), mode);
-    for (const std::string& stale : stales) game_.MakeFolder("data/kestrune/" + stale + within);
+    for (const std::string& stale : c.stales) game_.MakeFolder("data/kestrune/" + stale + c.within);
     const Files kept = FilesIn(Host("elsewhere"));
     const int status = ChildStatus([&] {
       const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
@@ -1141,8 +1139,8 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return kNoNamespace;
       }
-      for (const std::string& stale : stales) {
-        const std::string mounted = Host("data/kestrune/" + stale + within);
+      for (const std::string& stale : c.stales) {
+        const std::string mounted = Host("data/kestrune/" + stale + c.within);
         if (mount(Host("elsewhere").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) return kNoNamespace;
       }
       SetUpGame game(game_.EnginePath());
@@ -1153,7 +1151,9 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
     EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
     EXPECT_EQ(fs::status(Host("elsewhere")).permissions(), mode);
     EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
-    for (const std::string& stale : stales) EXPECT_EQ(game_.Exists("data/kestrune/" + stale), within.empty()) << stale;
+    for (const std::string& stale : c.stales) {
+      EXPECT_EQ(game_.Exists("data/kestrune/" + stale), c.within.empty()) << stale;
+    }
   }
 }
 

@@ -173,8 +173,8 @@ std::optional<CarryStop> CarryEarlierFolderOver(const std::string& earlier, cons
   }
   if (!carried.failure.empty()) {
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": " + carried.failure +
-                        (carried.claimed ? ", as another start took the copies of this one for a start's that has "
-                                           "ended, and put no folder in place"
+                        (carried.claimed ? ", as another start took the copies of this one for those of a start that "
+                                           "has ended, and put no folder in place"
                                          : "") +
                         "; the earlier folder is left as it was, and the next start tries again");
     if (carried.claimed) return CarryStop{{earlier}, true};

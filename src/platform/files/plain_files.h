@@ -65,9 +65,9 @@ bool EndedCarriesStand(std::string_view staging_prefix);
 // where the mounts cannot be told apart), each only once this start has claimed it: renamed it to
 // a name of its own, its own folder of copies' name, a dot and a number, which the start that made
 // it, should it run all the same, never renames to the new folder; such a start finds its folder
-// gone and fails. One that cannot be claimed or removed whole is told in the log and left, until
-// a start after the one that claimed it has ended. Called under the lock the copies are made
-// under, before CarryPlainFiles.
+// gone and fails. One that cannot be claimed or removed whole is told in the log and left: a later
+// start removes it once the start that claimed it has ended. Called under the lock the copies are
+// made under, before CarryPlainFiles.
 void RemoveEndedCarries(std::string_view staging_prefix);
 
 // For tests only, so that they can end the process at every step of CarryPlainFiles or fail one

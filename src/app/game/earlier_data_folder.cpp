@@ -119,13 +119,24 @@ std::vector<std::string> InTheWayOf(const plat::ExclusiveLock& lock, const std::
   return in_the_way;
 }
 
+// What starts that have ended left beside the games' folders is removed by whichever start finds
+// it, under the lock. A start with nothing to carry over waits for the lock a few seconds at most,
+// and tells the player nothing: what it does not remove, a later start does.
+void RemoveWhatEndedStartsLeft(const std::string& data_folder) {
+  if (!plat::EndedCarriesStand(data_folder + kStagingPrefix)) return;
+  const plat::ExclusiveLock lock(data_folder + kLockName, [] { return false; });
+  if (lock.Holds()) plat::RemoveEndedCarries(data_folder + kStagingPrefix);
+}
+
 }  // namespace
 
-std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string& earlier,
-                                                               const std::string& data_folder,
-                                                               const std::string& name) {
-  if (!plat::GetFileAttributes(earlier)) return std::nullopt;
+std::optional<CarryStop> CarryEarlierFolderOver(const std::string& earlier, const std::string& data_folder,
+                                                const std::string& name) {
   const std::string folder = data_folder + name + '\\';
+  if (plat::GetFileAttributes(folder) || !plat::GetFileAttributes(earlier)) {
+    RemoveWhatEndedStartsLeft(data_folder);
+    return std::nullopt;
+  }
   const std::string what = "the saves and settings that an earlier version kept in " + LoggedPath(earlier);
   plat::CreateFolders(data_folder);
   std::optional<plat::WaitNotice> notice;
@@ -138,7 +149,7 @@ std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string
     plat::LogDiagnostic(what + " are not copied to " + LoggedPath(folder) +
                         ": the player gave up the wait for another start's copy, and the start ends; the earlier "
                         "folder is left as it was, and the next start tries again");
-    return std::vector<std::string>();
+    return CarryStop{};
   }
   if (!lock.Holds()) {
     const std::vector<std::string> in_the_way = InTheWayOf(lock, data_folder);
@@ -147,8 +158,9 @@ std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": the lock " +
                         LoggedPath(data_folder + kLockName) + " cannot be taken (" + std::strerror(lock.Error()) +
                         ") for " + named + "; the earlier folder is left as it was, and the next start tries again");
-    return in_the_way;
+    return CarryStop{in_the_way};
   }
+  plat::RemoveEndedCarries(data_folder + kStagingPrefix);
   // Another start of the game carried it over while this one waited for the lock.
   if (plat::GetFileAttributes(folder)) return std::nullopt;
   if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return std::nullopt;
@@ -161,8 +173,14 @@ std::optional<std::vector<std::string>> CarryEarlierFolderOver(const std::string
   }
   if (!carried.failure.empty()) {
     plat::LogDiagnostic(what + " cannot be copied to " + LoggedPath(folder) + ": " + carried.failure +
+                        (carried.claimed ? ", as another start took the copies of this one for those of a start that "
+                                           "has ended, and put no folder in place"
+                                         : "") +
                         "; the earlier folder is left as it was, and the next start tries again");
-    return std::vector<std::string>{carried.staging.empty() ? folder : plat::ToEnginePath(carried.staging + '/')};
+    if (carried.claimed) return CarryStop{{earlier}, true};
+    // The folder of copies where it could not be removed; it is gone where it was.
+    const std::string staging = plat::ToEnginePath(carried.staging + '/');
+    return CarryStop{{!carried.staging.empty() && plat::GetFileAttributes(staging) ? staging : folder}};
   }
   plat::LogDiagnostic(what + " were copied to " + LoggedPath(folder) + " (" + std::to_string(carried.copied) + " of " +
                       std::to_string(carried.found) + " files; the earlier folder is left as it was" +

@@ -397,8 +397,9 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // Before `folder`, the game's folder in the application data folder, is first made: the plain
   // files of the one earlier versions kept in the desktop's data folder, copied once when it
   // holds a settings file as the engine writes it (see the source). When the copy failed, the
-  // paths that stood in its way (none when the player gave the wait for it up): the start then
-  // ends, and the next one tries again.
+  // paths that stood in its way (none when the player gave the wait for it up, or when another
+  // start took its copies away, told in the box that says the next start copies again): the start
+  // then ends, and the next one tries again.
   std::optional<std::vector<std::string>> CarryOverEarlierDataFolder(const std::string& folder);
   // Carries the earlier folder over before `folder` is first made, on every road to the
   // application data folder: whether the start goes on. When not, the box names what stood in the

@@ -114,6 +114,8 @@ constexpr const char* kLinkLeadsOut = "%s\nリンク先がフォルダの外に�
 constexpr const char* kSettingsUnread = "環境設定ファイルの読み込みに失敗";
 constexpr const char* kCreationFailed =
     "%s\nセーブデータ作成フォルダの作成に失敗しました。\nセーブデータの作成、アプリケーション設定の保存を行うことができません。";
+constexpr const char* kCopiesAgain =
+    "%s\nのセーブデータは、ほかの起動と同時に移そうとしたため、移せませんでした。\n次に起動したときに、もう一度移します。";
 constexpr const char* kAskSettingsData =
     "%s\nに、「%s」の環境設定データを作成します。\n作成する設定ファイルと同名のファイルが存在する場合、上書きされます。\nよろしいですか？";
 constexpr const char* kAskSaveData =
@@ -175,8 +177,10 @@ std::optional<std::vector<std::string>> CGameApp::CarryOverEarlierDataFolder(con
   if (!desktop_data) return std::nullopt;
   const std::string name = PlainFolderName(SaveFolderName());
   const std::string earlier = *desktop_data + name + '\\';
-  if (!EntryExists(folder)) {
-    if (auto in_the_way = CarryEarlierFolderOver(earlier, WithBackslash(data), name)) return in_the_way;
+  if (const std::optional<CarryStop> stop = CarryEarlierFolderOver(earlier, WithBackslash(data), name)) {
+    if (!stop->copies_again) return stop->in_the_way;
+    ShowUtf8MessageBox(FolderText(kCopiesAgain, stop->in_the_way), kBoxStop, plat::kDesktopWindow);
+    return std::vector<std::string>();
   }
   MoveChosenSaveFolder(earlier + kUserConfigName, folder + kUserConfigName);
   return std::nullopt;

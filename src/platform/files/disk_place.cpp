@@ -49,17 +49,14 @@ bool IsOrBelow(const std::string& path, const std::string& folder) {
 
 std::optional<InFileSystem> InFileSystemOf(std::string_view host_path) {
   const UniqueFd folder(::open(std::string(host_path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  struct statx status {};
-  if (!folder.IsOpen() || ::statx(folder.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &status) != 0 ||
-      (status.stx_mask & STATX_MNT_ID) == 0) {
-    return std::nullopt;
-  }
+  const std::optional<std::uint64_t> mount = folder.IsOpen() ? MountOf(folder.get()) : std::nullopt;
+  if (!mount) return std::nullopt;
   const std::optional<std::string> real = RealPathOfOpenFile(folder.get());
   const UniqueFd table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
   const std::optional<std::vector<std::uint8_t>> bytes =
       table.IsOpen() ? ReadContents(table.get(), std::size_t{16} << 20) : std::nullopt;
   if (!real || !bytes) return std::nullopt;
-  const std::string mount_id = std::to_string(status.stx_mnt_id) + ' ';
+  const std::string mount_id = std::to_string(*mount) + ' ';
   std::istringstream lines(std::string(bytes->begin(), bytes->end()));
   // A line: the mount's number, its parent's, the device, the root of the mount in its file
   // system, where it is mounted, and more.

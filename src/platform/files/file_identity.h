@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace plat {
@@ -23,5 +24,11 @@ std::optional<FileIdentity> IdentityOf(int fd);
 // The identity of the entry `name` of the open folder `folder` (or of a path, with AT_FDCWD),
 // a link itself and not where it leads; nothing when there is no such entry.
 std::optional<FileIdentity> IdentityOfEntry(int folder, const char* name);
+
+// The number of the mount that the open file lies on, as /proc/self/mountinfo numbers it: told by
+// statx, or where the kernel is older than 5.8 by name_to_handle_at or the descriptor's fdinfo;
+// nothing when none tells it. A bind mount of the same file system has the device of the mount
+// it was taken from, so only this number tells the two apart.
+std::optional<std::uint64_t> MountOf(int fd);
 
 }  // namespace plat

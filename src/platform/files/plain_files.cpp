@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include "platform/encoding/text_encoding.h"
@@ -130,20 +133,10 @@ void ForEachEntry(const UniqueFd& folder, std::uint64_t largest, Visit visit) {
   }
 }
 
-// What tells the mount that a folder lies on: a folder of another mount (a bind mount, say)
-// within a folder being removed is passed over with all it holds. The mount's number where the
-// system tells it, else the device, which tells the mounts of other file systems.
-std::optional<std::uint64_t> MountOf(int folder) {
-  struct statx status {};
-  if (::statx(folder, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) != 0) return std::nullopt;
-  if ((status.stx_mask & STATX_MNT_ID) != 0) return status.stx_mnt_id;
-  return (std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor;
-}
-
 // The folder `name` of the open folder `parent`, reached by no link, when it lies on the mount
-// `mount`: a folder of another mount is not changed at all, its permission bits included. Made
-// the owner's to empty where it is not: it may have taken the permission bits of a folder the
-// owner may not write.
+// `mount`: a folder of another mount (a bind mount, say), or of one that cannot be told, is not
+// changed at all, its permission bits included. Made the owner's to empty where it is not: it
+// may have taken the permission bits of a folder the owner may not write.
 UniqueFd OpenToEmpty(int parent, const std::string& name, std::uint64_t mount) {
   UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
@@ -185,13 +178,18 @@ struct FolderOnTheWay {
 // level, holding one folder open at a time whatever the depth; each step up is checked against
 // the way down, so that a folder moved meanwhile leads nowhere else. A folder of another mount
 // within it is left as it is, with the folders that hold it; so is the folder itself when it is
-// one, or when another has taken its name since it was opened.
+// one, or when another has taken its name since it was opened; and all of it where the mounts
+// cannot be told apart.
 bool RemoveTree(int parent, const std::string& leaf) {
   struct stat status {};
   if (::fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(status.st_mode)) return ::unlinkat(parent, leaf.c_str(), 0) == 0;
   const std::optional<std::uint64_t> mount = MountOf(parent);
-  if (!mount) return false;
+  if (!mount) {
+    // No folder mounted within could be told from its own: none is gone into.
+    errno = ENOTSUP;
+    return false;
+  }
   UniqueFd folder = OpenToEmpty(parent, leaf, *mount);
   const std::optional<FileIdentity> top = IdentityOf(folder.get());
   if (!top) return false;
@@ -340,23 +338,38 @@ std::string ClaimName(const std::string& staging) {
   return staging + '.' + std::to_string(++claims);
 }
 
+// Whether the entry `name` beside `prefix` is a folder of copies that a start which has ended
+// left: one named after a process that has ended (its own, or one it claimed), or the one an
+// earlier version made under `prefix` itself (starts take turns under the lock).
+bool LeftByAnEndedStart(const std::string& name, const std::string& prefix, const ProcessRecord& self) {
+  if (name == prefix) return true;
+  if (!name.starts_with(prefix + '.')) return false;
+  const std::optional<ProcessRecord> maker = MakerOf(std::string_view(name).substr(prefix.size() + 1));
+  return maker && StateOf(*maker, self) == ProcessState::kEnded;
+}
+
+// Removes the claim `claim` of this start, the folder of copies `name` once; told in the log and
+// left when it is not gone whole.
+void RemoveClaim(int parent, const std::string& name, const std::string& claim) {
+  if (!RemoveTree(parent, claim)) {
+    LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole as " +
+                  claim + " (" + std::strerror(errno) + "); it is left");
+  }
+}
+
+// This start's own folder of copies beside the prefix `prefix` in its folder.
+std::string OwnStaging(const std::string& prefix, const ProcessRecord& self) { return prefix + '.' + RecordWord(self); }
+
 // Removes the folders of copies that starts which have ended left beside `prefix` in the open
-// folder `parent`: those named after a process that has ended (its own, or one it claimed), and
-// the one an earlier version made under `prefix` itself (starts take turns under the lock). A
-// start judged to have ended may still run, its folder about to take the game's folder's name: so
-// each is first claimed, renamed to a name of this start's own (`staging`'s), and only what was
-// claimed is removed. One that its maker renamed first is not claimed, and nothing of it is
-// removed; a maker whose folder was claimed finds it gone when it renames it and fails its copy,
-// and the next start copies again. One that cannot be claimed or removed is told in the log and
-// left: it stands in no start's way.
+// folder `parent`. A start judged to have ended may still run, its folder about to take the game's
+// folder's name: so each is first claimed, renamed to a name of this start's own (`staging`'s),
+// and only what was claimed is removed. One that its maker renamed first is not claimed, and
+// nothing of it is removed; a maker whose folder was claimed finds it gone when it renames it and
+// fails its copy, and the next start copies again. One that cannot be claimed or removed is told
+// in the log and left: it stands in no start's way.
 void RemoveEndedStaging(int parent, const std::string& prefix, const std::string& staging, const ProcessRecord& self) {
-  const std::string own = prefix + '.';
   for (const std::string& name : NamesIn(parent)) {
-    if (name != prefix && !name.starts_with(own)) continue;
-    if (name != prefix) {
-      const std::optional<ProcessRecord> maker = MakerOf(std::string_view(name).substr(own.size()));
-      if (!maker || StateOf(*maker, self) != ProcessState::kEnded) continue;
-    }
+    if (!LeftByAnEndedStart(name, prefix, self)) continue;
     const std::string claim = ClaimName(staging);
     if (!RenameNoReplace(parent, name, claim)) {
       if (errno != ENOENT) {
@@ -366,11 +379,53 @@ void RemoveEndedStaging(int parent, const std::string& prefix, const std::string
       continue;
     }
     if (ClaimPause()) ClaimPause()();
-    if (!RemoveTree(parent, claim)) {
-      LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole as " +
-                    claim + " (" + std::strerror(errno) + "); it is left");
-    }
+    RemoveClaim(parent, name, claim);
   }
+}
+
+// The name that the folder `folder` has beside `prefix` in the open folder `parent`, if any: a
+// start's own folder of copies keeps it, or takes a claim's.
+std::optional<std::string> NameBeside(int parent, const std::string& prefix, const FileIdentity& folder) {
+  for (const std::string& name : NamesIn(parent)) {
+    if (name.starts_with(prefix + '.') && IdentityOfEntry(parent, name.c_str()) == folder) return name;
+  }
+  return std::nullopt;
+}
+
+// Whether a folder of copies of another start than the one of `own` stands beside `prefix`: one
+// named after a start alone, not a claim.
+bool AnothersCopyUnderWay(int parent, const std::string& prefix, const std::string& own) {
+  const std::vector<std::string> names = NamesIn(parent);
+  return std::ranges::any_of(names, [&](const std::string& name) {
+    return name != own && name.starts_with(prefix + '.') && ParseRecordWord(name.substr(prefix.size() + 1));
+  });
+}
+
+// How long a start whose folder of copies another start claimed waits for that start's folder to
+// take the game's folder's name, while that start's folder of copies stands.
+constexpr std::chrono::seconds kAnothersCopyWait{10};
+
+// Whether a folder stands at `placed` in the open folder `parent`, or comes to within the wait
+// while another start fills its folder of copies beside `prefix`.
+bool AwaitAnothersFolder(int parent, const std::string& prefix, const std::string& own, const Place& placed) {
+  const auto until = std::chrono::steady_clock::now() + kAnothersCopyWait;
+  while (!IsFolder(parent, placed.leaf)) {
+    if (!AnothersCopyUnderWay(parent, prefix, own) || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The folder that holds the engine path of a prefix, opened, and the prefix's name there.
+struct Beside {
+  UniqueFd parent;
+  std::string prefix;
+};
+
+Beside OpenBeside(std::string_view staging_prefix) {
+  const std::optional<Place> prefix = PlaceOf(staging_prefix);
+  if (!prefix) return {};
+  return {UniqueFd(::open(prefix->parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), prefix->leaf};
 }
 
 }  // namespace
@@ -416,11 +471,9 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
     carried.failure = Failed(placed->parent + " cannot be opened");
     return carried;
   }
-  const ProcessRecord self = ThisProcess();
   // The name is this process's alone: what it holds is left by this process, from a copy cut short.
-  const Place staged{placed->parent, prefix->leaf + '.' + RecordWord(self)};
+  const Place staged{placed->parent, OwnStaging(prefix->leaf, ThisProcess())};
   carried.staging = staged.Path();
-  RemoveEndedStaging(parent.get(), prefix->leaf, staged.leaf, self);
   if (!RemoveTree(parent.get(), staged.leaf)) {
     carried.failure = Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
     return carried;
@@ -438,15 +491,42 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
     carried.failure =
         PutInPlace(parent.get(), staged_folder.get(), staged.leaf, *placed, from_status.st_mode, made, carried);
   }
-  // Only the folder this start filled, when it still has its name: one of another start is that
-  // start's.
-  const bool still_named = IdentityOfEntry(parent.get(), staged.leaf.c_str()) == IdentityOf(staged_folder.get());
-  if (!carried.failure.empty() && still_named) {
-    RemoveTree(parent.get(), staged.leaf);
+  const std::optional<FileIdentity> filled = IdentityOf(staged_folder.get());
+  if (!carried.failure.empty() && filled) {
+    // Only the folder this start filled, under its name or under the name of another start's claim,
+    // where it holds nothing but this start's copies: never one that another start made.
+    const std::optional<std::string> name = NameBeside(parent.get(), prefix->leaf, *filled);
+    if (name) RemoveTree(parent.get(), *name);
+    // Taken away by another start, which then puts its own folder in place.
+    carried.claimed = name != staged.leaf && IdentityOfEntry(parent.get(), placed->leaf.c_str()) != filled;
+    if (carried.claimed && AwaitAnothersFolder(parent.get(), prefix->leaf, staged.leaf, *placed)) {
+      carried.placed_by_another = true;
+    }
+  }
+  // What is left of the folders this start claimed, which their makers may have gone on filling.
+  for (const std::string& name : NamesIn(parent.get())) {
+    if (name.starts_with(staged.leaf + '.')) RemoveClaim(parent.get(), name, name);
   }
   if (carried.placed_by_another) carried.failure.clear();
   UpdateListingOf(placed->Path());
   return carried;
+}
+
+bool EndedCarriesStand(std::string_view staging_prefix) {
+  const Beside beside = OpenBeside(staging_prefix);
+  if (!beside.parent.IsOpen()) return false;
+  const ProcessRecord self = ThisProcess();
+  const std::vector<std::string> names = NamesIn(beside.parent.get());
+  return std::ranges::any_of(names,
+                             [&](const std::string& name) { return LeftByAnEndedStart(name, beside.prefix, self); });
+}
+
+void RemoveEndedCarries(std::string_view staging_prefix) {
+  const Beside beside = OpenBeside(staging_prefix);
+  const ProcessRecord self = ThisProcess();
+  if (beside.parent.IsOpen()) {
+    RemoveEndedStaging(beside.parent.get(), beside.prefix, OwnStaging(beside.prefix, self), self);
+  }
 }
 
 void SetCarryFaultForTests(std::function<int(std::size_t step)> fault) { CarryFault() = std::move(fault); }

@@ -34,6 +34,9 @@ struct CarriedFiles {
   // Another start made `to` while this one copied: this start's copies are gone, and `to` is that
   // start's.
   bool placed_by_another = false;
+  // Another start took this one's folder of copies away (claimed it for one left by a start that
+  // has ended) and put no folder in place.
+  bool claimed = false;
 };
 
 // Copies them into the new folder `to`, whole or not at all; the other entries are left behind
@@ -42,15 +45,30 @@ struct CarriedFiles {
 // with its contents, permission bits and last-write time; the folder takes the permission bits of
 // `engine_folder`, all is put on the disk at once, and that folder alone (by what it is, not by
 // its name) is renamed to `to`, never over a folder of that name, and counted once it has the
-// name; the folder that holds them is put on the disk last. Folders of copies that starts which
-// have ended left beside it are removed first with all they hold (a mount within them is left as
-// it is), each only once this start has claimed it: renamed it to a name of its own, which the
-// start that made it, should it run all the same, never renames to `to`; such a start finds its
-// folder gone and fails. A file that holds more than `largest` bytes, or comes to while it is
-// copied, is left behind, its copy removed. After a failure this start's folder of copies is gone
-// and `to` not made by this start. The folders that hold `to` are made when missing.
+// name; the folder that holds them is put on the disk last. A file that holds more than `largest`
+// bytes, or comes to while it is copied, is left behind, its copy removed. After a failure this
+// start's folder of copies is gone, also where another start claimed it (see RemoveEndedCarries)
+// while this one still copied into it, and `to` not made by this start; a start whose folder was
+// claimed waits a few seconds at most, while the claimer's folder of copies stands, for the
+// claimer's folder to take the name `to`, and gives way to it. What is left of the folders this
+// start claimed, which their makers may have gone on filling, is removed at the end. The folders
+// that hold `to` are made when missing.
 CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging_prefix, std::string_view to,
                              std::uint64_t largest);
+
+// Whether folders of copies that starts which have ended left stand beside `staging_prefix`: named
+// after a process that has ended (its own, or one it claimed), or the one an earlier version made
+// under the prefix itself.
+bool EndedCarriesStand(std::string_view staging_prefix);
+
+// Removes them with all they hold (a mount within them is left as it is, and so is all of one
+// where the mounts cannot be told apart), each only once this start has claimed it: renamed it to
+// a name of its own, its own folder of copies' name, a dot and a number, which the start that made
+// it, should it run all the same, never renames to the new folder; such a start finds its folder
+// gone and fails. One that cannot be claimed or removed whole is told in the log and left: a later
+// start removes it once the start that claimed it has ended. Called under the lock the copies are
+// made under, before CarryPlainFiles.
+void RemoveEndedCarries(std::string_view staging_prefix);
 
 // For tests only, so that they can end the process at every step of CarryPlainFiles or fail one
 // as a full disk does: called before each file it copies, with the number of files copied

@@ -51,6 +51,9 @@
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/wait_notice.h"
+#include "sob_assembler.h"
+#include "support/own_mounts.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -321,7 +324,7 @@ class EarlierDataFolderTest : public GameSetUpTest {
     return {holds ? pid : -1, release[1]};
   }
   // A first start on a disk that `fill` makes fill up during the copy, in a child: 0 when it
-  // ended with the message that the folder could not be made, left no folder of the game's, and
+  // ended with the message that the game's folder could not be made, left no folder, and
   // said why in one line; kNoFullDisk when `fill` could not be had. The earlier folder is left as
   // it was, and the next start copies it all.
   int ExpectAFullDiskLeavesNoFolder(const std::function<bool()>& fill) {
@@ -333,7 +336,7 @@ class EarlierDataFolderTest : public GameSetUpTest {
       const bool held[] = {
           game.SetUp() == 3,
           boxes_.size() == 1 && plat::MessageBoxText(boxes_[0]).find("フォルダの作成に失敗しました") != std::string::npos &&
-              plat::MessageBoxText(boxes_[0]).find(Host("data/kestrune/:carrying.")) != std::string::npos,
+              plat::MessageBoxText(boxes_[0]).find(Host(kCarried)) != std::string::npos,
           EntriesOfDataFolder().empty(),
           std::count_if(log_.Lines().begin(), log_.Lines().end(), [](const std::string& line) {
             return line.find("No space left on device") != std::string::npos &&
@@ -344,8 +347,8 @@ class EarlierDataFolderTest : public GameSetUpTest {
       return failed;
     });
     if (status == kNoFullDisk) return status;
-    EXPECT_EQ(status, 0) << "1 the start went on, 2 no message, another, or one that does not name the folder of "
-                            "copies, 4 a folder was made, 8 not one line";
+    EXPECT_EQ(status, 0) << "1 the start went on, 2 no message, another, or one that does not name the game's "
+                            "folder, 4 a folder was made, 8 not one line";
     EXPECT_EQ(FilesIn(Host(kEarlier)), earlier);
     SetUpGame next(game_.EnginePath());
     EXPECT_EQ(next.SetUp(), 0);
@@ -1116,10 +1119,11 @@ TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRe
   EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
 }
 
-// A folder bind-mounted inside a stale folder of copies (the one an earlier version left, and
-// one of a start that has ended), or over the folder of copies itself, keeps its files and its
-// permission bits: the removal stays on its own mount and changes nothing on another, and the
-// start carries the folder over all the same.
+// A folder bind-mounted inside a stale folder of copies (the one an earlier version left, one of
+// a start that has ended, or both), or over the folder of copies itself, keeps its files and its
+// permission bits: the removal stays on its own mount and changes nothing on another, each stale
+// folder but a mount itself is claimed under a name of its own, and the start carries the folder
+// over all the same.
 TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles) {
   WriteGame(3);
   const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
@@ -1127,25 +1131,34 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
                             std::to_string(EndedProcess()) + ".0";
   const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                          fs::perms::others_read | fs::perms::others_exec;
-  for (const auto& [stale, within] : std::initializer_list<std::pair<std::string, std::string>>{
-           {":carrying", "/within/mounted"}, {ended, "/within/mounted"}, {":carrying", ""}, {ended, ""}}) {
-    SCOPED_TRACE(stale + within);
+  struct Case {
+    std::vector<std::string> stales;
+    std::string within;
+  };
+  for (const Case& c : std::initializer_list<Case>{{{":carrying"}, "/within/mounted"},
+                                                   {{ended}, "/within/mounted"},
+                                                   {{":carrying", ended}, "/within/mounted"},
+                                                   {{":carrying"}, ""},
+                                                   {{ended}, ""}}) {
+    SCOPED_TRACE(c.stales.back() + c.within);
     fs::remove_all(Host("data"));
     fs::remove_all(Host("elsewhere"));
     const Files earlier = MakeEarlierFolder();
     for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
     fs::permissions(Host("elsewhere"), mode);
-    game_.MakeFolder("data/kestrune/" + stale + within);
+    for (const std::string& stale : c.stales) game_.MakeFolder("data/kestrune/" + stale + c.within);
     const Files kept = FilesIn(Host("elsewhere"));
-    const std::string mounted = Host("data/kestrune/" + stale + within);
     const int status = ChildStatus([&] {
       const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
       if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteProcFile("/proc/self/setgroups", "deny") ||
           !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
           !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
-          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount(Host("elsewhere").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return kNoNamespace;
+      }
+      for (const std::string& stale : c.stales) {
+        const std::string mounted = Host("data/kestrune/" + stale + c.within);
+        if (mount(Host("elsewhere").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) return kNoNamespace;
       }
       SetUpGame game(game_.EnginePath());
       return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
@@ -1155,6 +1168,64 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
     EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
     EXPECT_EQ(fs::status(Host("elsewhere")).permissions(), mode);
     EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    for (const std::string& stale : c.stales) {
+      EXPECT_EQ(game_.Exists("data/kestrune/" + stale), c.within.empty()) << stale;
+    }
+  }
+}
+
+// The program, started as a player starts it on a kernel whose statx tells no mount's number (the
+// library preloaded withholds it), tells the mounts apart by a file handle or by the descriptor's
+// fdinfo: a folder bound inside the stale folder of copies that an earlier version left keeps its
+// files and its permission bits, and the stale folder's own file is removed. Where none of them
+// tells the mount, nothing of the stale folder is gone into or changed. The saves are carried
+// over whole either way.
+TEST_F(EarlierDataFolderTest, WithoutAMountNumberFromStatxTheProgramGoesIntoNoOtherMount) {
+  WriteGame(3);
+  kvxtools::SobAssembly main;
+  std::string error;
+  ASSERT_TRUE(kvxtools::AssembleSob(".kind script\n  Return\n", nullptr, main, error)) << error;
+  game_.WriteFile("SCRIPT/MAIN.SOB", std::string(main.bytes.begin(), main.bytes.end()));
+  const auto saves = [](Files files) {
+    for (const char* written_back : {"USER.CFG", "APP_CFG.DAT"}) files.erase(written_back);
+    return files;
+  };
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::others_read;
+  for (const std::string withheld : {"fdinfo", "handle", "handle fdinfo"}) {
+    SCOPED_TRACE(withheld);
+    for (const char* folder : {"data", "config", "elsewhere"}) fs::remove_all(Host(folder));
+    const Files earlier = MakeEarlierFolder();
+    for (const char* name : {"a", "b"}) game_.WriteFile(std::string("elsewhere/") + name, "kept");
+    game_.WriteFile("data/kestrune/:carrying/LEFT.DAT", "left");
+    game_.MakeFolder("data/kestrune/:carrying/within/mounted");
+    for (const char* folder : {"elsewhere", "data/kestrune/:carrying/within"}) fs::permissions(Host(folder), mode);
+    const Files kept = FilesIn(Host("elsewhere"));
+    std::string printed;
+    const test_support::OwnMountsRun run = test_support::RunWithBindMounts(
+        {{Host("elsewhere"), Host("data/kestrune/:carrying/within/mounted")}}, [&] {
+          const int status = test_support::RunProgram(
+              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'XDG_DATA_HOME=" + Host("data") + "' 'XDG_CONFIG_HOME=" +
+                  Host("config") + "'",
+              "'/L" + game_.HostPath() + "'", Host("printed.log"), printed,
+              "timeout 60 env LD_PRELOAD=" KESTRUNE_MOUNT_IDS_WITHHELD " 'MOUNT_IDS_WITHHELD=" + withheld +
+                  "' ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
+          return status == 0 ? std::string() : "the program ended with " + std::to_string(status) + ":\n" + printed;
+        });
+    if (!run.refused.empty()) GTEST_SKIP() << run.refused;
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(FilesIn(Host("elsewhere")), kept);
+    EXPECT_EQ(fs::status(Host("elsewhere")).permissions(), mode);
+    EXPECT_EQ(saves(FilesIn(Host(kCarried))), saves(earlier));
+    // The stale folder, claimed under a name of the start's own.
+    std::size_t left = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Host("data/kestrune"))) {
+      if (!fs::exists(entry.path() / "LEFT.DAT")) continue;
+      ++left;
+      EXPECT_EQ(fs::status(entry.path() / "within").permissions(), mode);
+      fs::permissions(entry.path() / "within", fs::perms::owner_all);
+    }
+    EXPECT_EQ(left, withheld == "handle fdinfo" ? 1u : 0u);
+    fs::permissions(Host("elsewhere"), fs::perms::owner_all);
   }
 }
 
@@ -1181,10 +1252,12 @@ int InTimeSpaceOfItsOwn(const std::function<int()>& body) {
 
 // Two first starts after the update on one home where flock fails, the second taking the first
 // for a start that has ended while it runs: a clone of its machine (one machine id, another boot
-// id), or a start in a time namespace of its own. The first is held in the middle of its copy or
-// at its rename, the second once it has claimed the first's folder of copies, until the first has
-// ended: whatever the second believes, the game's folder holds every save byte-equal and the
-// player's USER.CFG. A second start that sees the first runs waits for it instead.
+// id), or a start in a time namespace of its own. Both run as they come, or the first is held in
+// the middle of its copy or at its rename, the second once it has claimed the first's folder of
+// copies, until the first has ended: whatever the second believes, the game's folder holds every
+// save byte-equal and the player's USER.CFG, no box names a folder of copies, and once both have
+// ended one more start leaves nothing beside the game's folder but the lock. A second start that
+// sees the first runs waits for it instead.
 TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStands) {
   WriteGame(3);
   MakeEarlierFolder();
@@ -1193,10 +1266,16 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
   }
   const Files earlier = FilesIn(Host(kEarlier));
   const bool time_spaces_given = ChildStatus([] { return InTimeSpaceOfItsOwn([] { return 0; }); }) != kNoNamespace;
+  // Besides the steps the first is held at: the first held mid-copy and the second at its rename,
+  // both let go at once: the first gives way to the second's folder.
+  constexpr std::size_t kAsTheyCome = SIZE_MAX, kGivesWay = SIZE_MAX - 1;
   for (const bool clone : {true, false}) {
-    for (const std::size_t held_at : {std::size_t{100}, earlier.size()}) {
+    for (const std::size_t held_at : {kAsTheyCome, std::size_t{100}, earlier.size(), kGivesWay}) {
       const std::string how = std::string(clone ? "a clone" : "a time namespace") +
-                              (held_at == earlier.size() ? ", the first held at its rename" : ", the first mid-copy");
+                              (held_at == kAsTheyCome       ? ", both as they come"
+                               : held_at == kGivesWay       ? ", the first giving way"
+                               : held_at == earlier.size() ? ", the first held at its rename"
+                                                           : ", the first mid-copy");
       SCOPED_TRACE(how);
       if (!clone && !time_spaces_given) {
         std::cout << "skipped: " << how << ": this system gives a process no time namespace of its own" << std::endl;
@@ -1207,17 +1286,27 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       int held[2], go_first[2], go_second[2], said[2];
       ASSERT_EQ(pipe(held) | pipe(go_first) | pipe(go_second) | pipe(said), 0);
       char byte = 0;
+      // 1 the start failed, 2 a box named a folder of copies.
+      const auto outcome = [&](SetUpGame& game) {
+        const bool failed = game.SetUp() != 0;
+        const bool named = std::ranges::any_of(boxes_, [](const plat::MessageBoxRequest& box) {
+          return plat::MessageBoxText(box).find(":carrying.") != std::string::npos;
+        });
+        return (failed ? 1 : 0) | (named ? 2 : 0);
+      };
       const pid_t first = StartChild([&] {
         const ScopedLockFailure failure(ENOLCK);
         plat::SetCarryFaultForTests([&](std::size_t at) {
-          if (at == held_at && write(held[1], &byte, 1) == 1) (void)!read(go_first[0], &byte, 1);
+          if (at == (held_at == kGivesWay ? 100 : held_at) && write(held[1], &byte, 1) == 1) {
+            (void)!read(go_first[0], &byte, 1);
+          }
           return 0;
         });
         SetUpGame game(game_.EnginePath());
-        return game.SetUp() == 0 ? 0 : 1;
+        return outcome(game);
       });
       close(held[1]);
-      const bool first_held = read(held[0], &byte, 1) == 1;
+      const bool first_held = held_at == kAsTheyCome || read(held[0], &byte, 1) == 1;
       const pid_t second = StartChild([&] {
         const auto body = [&] {
           const plat::ScopedDiagnosticSink sink([&](std::string_view line) {
@@ -1226,17 +1315,27 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
           std::optional<ScopedMachineId> cloned;
           if (clone) cloned.emplace(Host("clone-"), "0123456789abcdef0123456789abcdef", "another-start");
           const ScopedLockFailure failure(ENOLCK);
-          plat::SetClaimPauseForTests([&] {
-            if (write(said[1], "claimed\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
-          });
+          if (held_at == kGivesWay) {
+            plat::SetCarryFaultForTests([&](std::size_t at) {
+              if (at == earlier.size() && write(said[1], "renames\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
+              return 0;
+            });
+          } else if (held_at != kAsTheyCome) {
+            plat::SetClaimPauseForTests([&] {
+              if (write(said[1], "claimed\n", 8) == 8) (void)!read(go_second[0], &byte, 1);
+            });
+          }
           SetUpGame game(game_.EnginePath());
-          return game.SetUp() == 0 ? 0 : 1;
+          return outcome(game);
         };
         return clone ? body() : InTimeSpaceOfItsOwn(body);
       });
       close(said[1]);
-      const std::string second_did = LineSaying(said[0], "");
+      const std::string second_did = held_at == kAsTheyCome ? "came" : LineSaying(said[0], "");
       ASSERT_EQ(write(go_first[1], &byte, 1), 1);
+      if (held_at == kGivesWay) {
+        ASSERT_EQ(write(go_second[1], &byte, 1), 1);
+      }
       const int first_status = EndStatus(first);
       ASSERT_EQ(write(go_second[1], &byte, 1), 1);
       const int second_status = EndStatus(second);
@@ -1245,9 +1344,17 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       EXPECT_NE(second_did, "") << "the second start neither claimed the first's folder of copies nor waited";
       EXPECT_EQ(FilesIn(Host(kCarried)), earlier)
           << "the second " << second_did << "; the first ended " << first_status << ", the second " << second_status;
-      EXPECT_LE(std::max(first_status, second_status), 1) << "a start did not end by itself";
+      EXPECT_LE(std::max(first_status, second_status), 1) << "2 a box named a folder of copies, over 3 a start did "
+                                                             "not end by itself";
+      if (held_at == kGivesWay) {
+        EXPECT_EQ(first_status, 0) << "the first did not go on with the second's folder";
+      }
+      SetUpGame next(game_.EnginePath());
+      EXPECT_EQ(next.SetUp(), 0);
+      EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"}) << "left after one more start";
     }
   }
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // A folder of copies changed before it takes the game's folder's name (moved away and another
@@ -1295,29 +1402,36 @@ TEST_F(EarlierDataFolderTest, AFolderOfCopiesChangedBeforeItsRenameIsNotPutInPla
 
 // A start that ends while it holds a folder of copies it claimed leaves it under its own name:
 // the next start takes it for that start's, claims it in turn, removes it and carries the folder
-// over.
+// over; so does the next start of another game, which has nothing to carry over.
 TEST_F(EarlierDataFolderTest, AClaimLeftByAStartThatEndedIsRemovedByTheNextStart) {
-  WriteGame(3);
-  const Files earlier = MakeEarlierFolder();
   const std::string ended = std::string(":carrying.0123456789abcdef0123456789abcdef.") +
                             SystemFileLine("/proc/sys/kernel/random/boot_id") + "." + PidSpace() + "." +
                             std::to_string(EndedProcess()) + ".0";
-  game_.WriteFile("data/kestrune/" + ended + "/SAVE01.DAT", "left");
-  constexpr int kEnded = 77;
-  const int status = ChildStatus([&] {
-    plat::SetClaimPauseForTests([] { _exit(kEnded); });
-    SetUpGame game(game_.EnginePath());
-    return game.SetUp();
-  });
-  EXPECT_EQ(status, kEnded) << "the start claimed nothing";
-  std::set<std::string> left = EntriesOfDataFolder();
-  left.erase(plat::HolderFileName(kCarryLock));
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(game_.Exists("data/kestrune/" + *left.begin() + "/SAVE01.DAT")) << "the claim is not left whole";
-  SetUpGame next(game_.EnginePath());
-  ASSERT_EQ(next.SetUp(), 0);
-  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
-  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"});
+  for (const std::string next_game : {"Tale", "Other"}) {
+    SCOPED_TRACE(next_game);
+    fs::remove_all(Host("data"));
+    WriteGame(3);
+    const Files earlier = MakeEarlierFolder();
+    game_.WriteFile("data/kestrune/" + ended + "/SAVE01.DAT", "left");
+    constexpr int kEnded = 77;
+    const int status = ChildStatus([&] {
+      plat::SetClaimPauseForTests([] { _exit(kEnded); });
+      SetUpGame game(game_.EnginePath());
+      return game.SetUp();
+    });
+    EXPECT_EQ(status, kEnded) << "the start claimed nothing";
+    std::set<std::string> left = EntriesOfDataFolder();
+    left.erase(plat::HolderFileName(kCarryLock));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(game_.Exists("data/kestrune/" + *left.begin() + "/SAVE01.DAT")) << "the claim is not left whole";
+    WriteGame(3, "", next_game);
+    SetUpGame next(game_.EnginePath());
+    ASSERT_EQ(next.SetUp(), 0);
+    if (next_game == "Tale") {
+      EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    }
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{next_game + " SaveData"});
+  }
 }
 
 // A save folder named with the longest name the system allows is carried over beside the

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,9 +250,21 @@ TEST(ProcessRecordTest, AProcessIsJudgedByItsMachineItsStartAndItsNumber) {
 }
 
 // A child runs until it ends; once ended it has, whether its parent has reaped it or not (a
-// zombie, as under a launcher that does not wait for its games).
+// zombie, as under a launcher that does not wait for its games). One whose first thread ended
+// while another runs shows a zombie's state, and runs.
 TEST(ProcessRecordTest, AChildRunsUntilItEndsReapedOrNot) {
   const ProcessRecord self = plat::ThisProcess();
+  RecordedProcess threaded(InThisProcess, [] {
+    std::thread([] {
+      for (;;) pause();
+    }).detach();
+    return static_cast<int>(syscall(SYS_exit, 0));
+  });
+  ASSERT_TRUE(threaded.Record());
+  threaded.LetGo();
+  ASSERT_TRUE(AwaitZombie(threaded.Pid()));
+  EXPECT_EQ(plat::StateOf(*threaded.Record(), self), ProcessState::kRunning) << "its first thread ended";
+  kill(threaded.Pid(), SIGKILL);
   RecordedProcess child(InThisProcess);
   ASSERT_TRUE(child.Record());
   EXPECT_EQ(plat::StateOf(*child.Record(), self), ProcessState::kRunning);

@@ -42,6 +42,7 @@
 #include "app/game/earlier_data_folder.h"
 #include "app/game/game_set_up_fixture.h"
 #include "base/settings/game_settings.h"
+#include "platform/dialogs/wait_notice.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/exclusive_lock.h"
 #include "platform/files/host_path.h"
@@ -49,7 +50,6 @@
 #include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/wait_notice.h"
 
 namespace {
 

@@ -26,8 +26,8 @@ struct LayerRooms {
 };
 
 namespace room_lists {
-inline constexpr std::array<std::string_view, 7> kPlatform = {"encoding", "system", "files", "events",
-                                                              "fonts",    "sound",  "window"};
+inline constexpr std::array<std::string_view, 8> kPlatform = {"encoding", "system", "files",  "events",
+                                                              "fonts",    "sound",  "window", "dialogs"};
 inline constexpr std::array<std::string_view, 9> kBase = {"numbers",  "text",  "threads", "time",  "lifetime",
                                                           "settings", "files", "input",   "system"};
 inline constexpr std::array<std::string_view, 2> kPixel = {"kernels", "formats"};

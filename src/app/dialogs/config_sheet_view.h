@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dialogs/config_sheet_model.h"
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 class CConfigSheetView : public plat::DialogView {
  public:

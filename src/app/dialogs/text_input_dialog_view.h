@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/framework/text_input_dialog_model.h"
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 class CTextInputDialogView : public plat::DialogView {
  public:

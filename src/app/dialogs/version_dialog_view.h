@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/dialogs/version_dialog_model.h"
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 class CVersionDialogView : public plat::DialogView {
  public:

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/message_queue.h"
-#include "platform/window/system_message_box.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "base/files/file_services.h"
 #include "base/settings/game_switches.h"
 #include "base/settings/settings_files.h"
+#include "platform/dialogs/wait_notice.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/exclusive_lock.h"
 #include "platform/files/file_system_ops.h"
 #include "platform/files/host_path.h"
 #include "platform/files/plain_files.h"
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/wait_notice.h"
 
 namespace {
 

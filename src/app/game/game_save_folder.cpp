@@ -15,6 +15,7 @@
 #include "base/files/file_services.h"
 #include "base/files/file_dialog.h"
 #include "base/files/path.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/files/disk_place.h"
 #include "platform/files/file_system_ops.h"
@@ -23,7 +24,6 @@
 #include "platform/files/special_folders.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/system/system_facts.h"
-#include "platform/window/system_message_box.h"
 
 namespace {
 

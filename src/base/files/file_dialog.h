@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/files/file_chooser.h"
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 class CFileChooserView : public plat::DialogView {
  public:

@@ -9,7 +9,7 @@
 #include "platform/system/clock.h"
 #include "platform/events/dropped_files.h"
 #include "platform/events/input_state.h"
-#include "platform/window/dialog_host.h"
+#include "platform/window/dialog_overlay.h"
 #include "platform/window/menu_overlay.h"
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
@@ -204,7 +204,7 @@ void MessageQueue::Invalidate(WindowId window) {
 void MessageQueue::AddEvent(const SDL_Event& event) {
   // An open dialog, then an open menu bar, takes the input before the window sees it. A key let
   // go meanwhile is let go all the same: the held keys are the keyboard's, whoever read the key.
-  if (dialog_host::TakeEvent(event) || MenuOverlay::TakeEvent(event)) {
+  if (dialog_overlay::TakeEvent(event) || MenuOverlay::TakeEvent(event)) {
     if (event.type == SDL_KEYUP) InputState::Instance().Take(event);
     return;
   }

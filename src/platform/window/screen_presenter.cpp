@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/dialog_host.h"
+#include "platform/window/dialog_overlay.h"
 #include "platform/window/display_settings.h"
 #include "platform/window/menu_overlay.h"
 #include "platform/window/message_queue.h"
@@ -353,7 +353,7 @@ void ScreenPresenter::Render() {
   SDL_RenderClear(Renderer());
   if (texture_ != nullptr) RenderScreen();
   MenuOverlay::DrawOver(id_, Renderer());
-  dialog_host::DrawOver(id_, Renderer());
+  dialog_overlay::DrawOver(id_, Renderer());
 }
 
 void ScreenPresenter::RenderScreen() {
@@ -421,7 +421,7 @@ void ScreenPresenter::UploadStaged() {
 
 void ScreenPresenter::Repaint() {
   // A dialog shows even over a window that has presented nothing yet.
-  if ((texture_ == nullptr && !IsDialogOpen(id_)) || !HasRenderer()) return;
+  if ((texture_ == nullptr && !dialog_overlay::IsOpen(id_)) || !HasRenderer()) return;
   ShowOnWindowThread();
 }
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/game/game_app.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/window/message_queue.h"
-#include "platform/window/system_message_box.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/game/game_app.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
-#include "platform/window/system_message_box.h"
 #include "sob_assembler.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"

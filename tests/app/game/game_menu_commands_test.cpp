@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/game/game_app.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
-#include "platform/window/system_message_box.h"
 #include "support/log_capture.h"
 
 namespace {

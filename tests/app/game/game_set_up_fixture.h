@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/game/game_app.h"
-#include "platform/window/dialog_host.h"
-#include "platform/window/system_message_box.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/system_message_box.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/scoped_environment.h"

@@ -8,12 +8,12 @@
 
 #include "app/game/game_app.h"
 #include "builtins/menu_command.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/events/control_key.h"
 #include "platform/events/session_end.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
-#include "platform/window/system_message_box.h"
 #include "support/game_main_window.h"
 #include "support/log_capture.h"
 

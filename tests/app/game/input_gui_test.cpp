@@ -11,9 +11,9 @@
 
 #include "app/game/game_app.h"
 #include "base/input/game_key_bindings.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/host_path.h"
-#include "platform/window/system_message_box.h"
 #include "sob_assembler.h"
 #include "support/action_polling_main.h"
 #include "support/game_settings_files.h"

@@ -13,10 +13,10 @@
 
 #include "app/framework/private_messages.h"
 #include "app/game/game_app.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/window/menu_overlay.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/screen_presenter.h"
-#include "platform/window/system_message_box.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"

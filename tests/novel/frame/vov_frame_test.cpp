@@ -12,8 +12,8 @@
 
 #include "base/system/app_hooks.h"
 #include "novel/scenario/vov_command_record.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
-#include "platform/window/system_message_box.h"
 #include "script/script_transfer.h"
 #include "support/fake_app_services.h"
 #include "support/log_capture.h"

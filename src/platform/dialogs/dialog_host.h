@@ -164,11 +164,4 @@ class ScopedDialogWatcher {
   Watcher previous_;
 };
 
-namespace dialog_host {
-// Takes an input event addressed to a window with an open dialog; false leaves it to the window.
-bool TakeEvent(const SDL_Event& event);
-// Draws the window's open dialogs over what its renderer holds (the presenter calls it).
-void DrawOver(WindowId window, SDL_Renderer* renderer);
-}  // namespace dialog_host
-
 }  // namespace plat

@@ -1,13 +1,13 @@
-#include "platform/window/system_message_box.h"
+#include "platform/dialogs/system_message_box.h"
 
 #include <mutex>
 #include <string_view>
 #include <utility>
 
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/message_box_view.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/dialog_host.h"
-#include "platform/window/message_box_view.h"
 #include "platform/window/native_window.h"
 
 namespace plat {

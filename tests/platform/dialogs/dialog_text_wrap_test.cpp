@@ -1,5 +1,5 @@
 // The lines of a dialog's text: broken at the width by the message window's rules.
-#include "platform/window/dialog_text_wrap.h"
+#include "platform/dialogs/dialog_text_wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/dialog_text_wrap.h"
+#include "platform/dialogs/dialog_text_wrap.h"
 
 #include <algorithm>
 #include <cstdint>

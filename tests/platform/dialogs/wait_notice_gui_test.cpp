@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/wait_notice.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
-#include "platform/window/wait_notice.h"
 #include "support/display_hand.h"
 #include "support/png_file.h"
 #include "support/scoped_environment.h"

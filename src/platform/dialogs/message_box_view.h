@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 namespace plat {
 

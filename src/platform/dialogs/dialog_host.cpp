@@ -1,4 +1,4 @@
-#include "platform/window/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -8,9 +8,10 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/dialogs/dialog_text_wrap.h"
 #include "platform/events/key_codes.h"
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/dialog_text_wrap.h"
+#include "platform/window/dialog_overlay.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/overlay_gui.h"
 #include "platform/window/screen_presenter.h"
@@ -124,6 +125,12 @@ void BuildDialog(OpenDialog& dialog) {
   dialog.close_requested = false;
 }
 
+void DrawDialogsOver(WindowId window, SDL_Renderer* renderer) {
+  for (OpenDialog* dialog : OpenDialogs()) {
+    if (dialog->window == window) dialog->gui->Frame(renderer, [dialog] { BuildDialog(*dialog); });
+  }
+}
+
 void PumpMessages(OpenDialog& dialog) {
   Message message;
   while (PeekMessage(message, true)) {
@@ -150,7 +157,7 @@ bool ShowFrame(OpenDialog& dialog, DialogShot& shot) {
   SDL_Renderer* renderer = dialog.own_renderer->Get();
   SDL_SetRenderDrawColor(renderer, 240, 240, 240, 255);
   SDL_RenderClear(renderer);
-  dialog_host::DrawOver(dialog.window, renderer);
+  DrawDialogsOver(dialog.window, renderer);
   if (watched && SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height) == 0) {
     shot.pixels.assign(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
     SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4);
@@ -214,6 +221,35 @@ bool TakeCloseRequest(WindowId window) {
   return true;
 }
 
+// The open dialogs as the window's message queue and presenter reach them.
+class OpenDialogsOverlay final : public DialogOverlay {
+ public:
+  bool TakeEvent(const SDL_Event& event) override {
+    if (OpenDialogs().empty()) return false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      return TakeCloseRequest(event.window.windowID);
+    }
+    const WindowId window = InputEventWindow(event);
+    if (window == 0) return false;
+    // The newest dialog is modal: the input of every other window is dropped while it is open.
+    OpenDialog* top = OpenDialogs().back();
+    if (top->window == window) {
+      top->gui->TakeEvent(event);
+      top->input_arrived = true;
+    }
+    return true;
+  }
+
+  void DrawOver(WindowId window, SDL_Renderer* renderer) override { DrawDialogsOver(window, renderer); }
+
+  bool IsOpen(WindowId window) const override { return IsDialogOpen(window); }
+};
+
+DialogOverlay& Overlay() {
+  static OpenDialogsOverlay overlay;
+  return overlay;
+}
+
 }  // namespace
 
 // An open dialog from its opening to its end, drawn a frame at a time: on the list of open
@@ -264,6 +300,7 @@ DialogSession::DialogSession(WindowId owner, const DialogFrame& frame, DialogVie
   texts_ = frame.texts;
   texts_.push_back(frame.title);
   dialog_.gui = std::make_unique<OverlayGui>(texts_, OverlayGuiStyle{kFontPixels, kFramePadding, true});
+  InstallDialogOverlay(Overlay());
   OpenDialogs().push_back(&dialog_);
   text_input_was_on_ = SDL_IsTextInputActive() == SDL_TRUE;
   SDL_StartTextInput();
@@ -338,32 +375,6 @@ ScopedDialogWatcher::~ScopedDialogWatcher() {
   std::lock_guard guard(g_watcher_lock);
   g_watcher = std::move(previous_);
 }
-
-namespace dialog_host {
-
-bool TakeEvent(const SDL_Event& event) {
-  if (OpenDialogs().empty()) return false;
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-    return TakeCloseRequest(event.window.windowID);
-  }
-  const WindowId window = InputEventWindow(event);
-  if (window == 0) return false;
-  // The newest dialog is modal: the input of every other window is dropped while it is open.
-  OpenDialog* top = OpenDialogs().back();
-  if (top->window == window) {
-    top->gui->TakeEvent(event);
-    top->input_arrived = true;
-  }
-  return true;
-}
-
-void DrawOver(WindowId window, SDL_Renderer* renderer) {
-  for (OpenDialog* dialog : OpenDialogs()) {
-    if (dialog->window == window) dialog->gui->Frame(renderer, [dialog] { BuildDialog(*dialog); });
-  }
-}
-
-}  // namespace dialog_host
 
 // The controls.
 

@@ -1,8 +1,8 @@
-#include "platform/window/message_box_view.h"
+#include "platform/dialogs/message_box_view.h"
 
 #include <utility>
 
-#include "platform/window/system_message_box.h"
+#include "platform/dialogs/system_message_box.h"
 
 namespace plat {
 namespace {

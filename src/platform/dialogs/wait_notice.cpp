@@ -1,13 +1,13 @@
-#include "platform/window/wait_notice.h"
+#include "platform/dialogs/wait_notice.h"
 
 #include <mutex>
 #include <utility>
 
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/message_box_view.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/system/diagnostic_log.h"
-#include "platform/window/dialog_host.h"
-#include "platform/window/message_box_view.h"
 #include "platform/window/native_window.h"
-#include "platform/window/system_message_box.h"
 
 namespace plat {
 namespace {

@@ -23,6 +23,9 @@ namespace plat {
 namespace {
 
 std::atomic<bool> g_ConnectionLost{false};
+// Set once a window of the engine's runs on the display, which then ends the program in order
+// after a loss.
+std::atomic<bool> g_WindowWatched{false};
 // A connection of the platform's own that hears the root window's changes of size: SDL selects
 // the root window's events on its connection anew whenever it makes a window (a renderer makes
 // its window again), which would drop a selection made there. Used on the window thread only,
@@ -44,13 +47,16 @@ int OnRefusedRequest(Display* /*display*/, XErrorEvent* error) {
 // How long the program has to end in order once the display is lost.
 constexpr auto kEndAfterLoss = std::chrono::seconds(5);
 
-// The loss reaches the engine as its windows' destruction at the next read of the messages;
-// before a window of the engine's kept the program running, the display library ends it when
-// this returns. A call into the display library that waits for the display's answer when the
-// loss comes never returns; the program then ends here, late and without its own exit.
+// The loss reaches the engine as its windows' destruction at the next read of the messages. A
+// call into the display library that waits for the display's answer when the loss comes never
+// returns; the program then ends here, late and without its own exit. Before a window of the
+// engine's, nothing waits to be ended in order: the program ends at once. The display library
+// would end it with the display's lock held, running the exit's handlers, which may take that
+// lock again.
 int OnConnectionLost(Display* /*display*/) {
   if (g_ConnectionLost.exchange(true)) return 0;
   LogDiagnostic("video: the connection to the display was lost; the program ends");
+  if (!g_WindowWatched.load()) _exit(1);
   std::thread([] {
     std::this_thread::sleep_for(kEndAfterLoss);
     LogDiagnostic("video: the program did not end after the display was lost; it stops now");
@@ -92,6 +98,7 @@ void WatchX11Display(SDL_Window* window) {
   if (!X11InfoOf(window, info)) return;
   WatchX11Errors();
   XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterLoss, nullptr);
+  g_WindowWatched.store(true);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchRootSize(info.info.x11.display);
 }

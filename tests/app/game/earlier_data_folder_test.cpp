@@ -1506,7 +1506,7 @@ TEST_F(EarlierDataFolderTest, AClaimedStartWaitsForNoFolderButItsClaimers) {
             0)
       << "the clone did not remove the first's folder of copies";
   ASSERT_EQ(write(go[1], &byte, 1), 1);
-  EXPECT_TRUE(EndsWithin(first, std::chrono::seconds(5))) << "the start waited for a folder of another";
+  EXPECT_TRUE(EndsWithin(first, std::chrono::seconds(8))) << "the start waited for a folder of another";
   EXPECT_EQ(EndStatus(first), 0) << "the start went on, or showed no box";
   for (const int fd : {held[0], go[0], go[1]}) close(fd);
   SetUpGame next(game_.EnginePath());

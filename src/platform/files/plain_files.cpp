@@ -463,13 +463,14 @@ bool SurelyEnded(const ProcessRecord& claimer, const ProcessRecord& self) {
 
 // Whether a folder stands at `placed` in the open folder `parent`, or comes to while the claim
 // `claim` beside `prefix` that another start made of this one's folder of copies stands and that
-// start runs, for a few seconds at most. A start removes its claims only once its own folder of
-// copies has taken its name or failed, so no other folder is waited for.
+// start runs, for a few seconds at most. A start that carries a folder over removes its claims
+// only once its own folder has taken its name or its copy failed, and one that carries nothing
+// removes them at once: no other folder is waited for.
 bool AwaitClaimersFolder(int parent, const std::string& prefix, const std::optional<std::string>& claim,
                          const Place& placed) {
   const std::optional<ProcessRecord> claimer =
       claim ? MakerOf(std::string_view(*claim).substr(prefix.size() + 1)) : std::nullopt;
-  if (claimer) {
+  if (claimer && IsFolder(parent, *claim)) {
     LogDiagnostic("the folder of copies of this start was claimed as " + *claim + " by " + Described(*claimer) +
                   ", which took it for one of a start that has ended; the start waits for that start's copy");
   }

@@ -119,11 +119,14 @@ std::vector<std::string> InTheWayOf(const plat::ExclusiveLock& lock, const std::
   return in_the_way;
 }
 
-// What starts that have ended left beside the games' folders is removed by whichever start finds
-// it, under the lock. A start with nothing to carry over waits for the lock a few seconds at most,
-// and tells the player nothing: what it does not remove, a later start does.
+// What starts that have ended left beside the games' folders (a holder file too, which taking the
+// lock removes) is removed by whichever start finds it, under the lock. A start with nothing to
+// carry over waits for the lock a few seconds at most, and tells the player nothing: what it does
+// not remove, a later start does.
 void RemoveWhatEndedStartsLeft(const std::string& data_folder) {
-  if (!plat::EndedCarriesStand(data_folder + kStagingPrefix)) return;
+  if (!plat::EndedCarriesStand(data_folder + kStagingPrefix) && !plat::HolderHasEnded(data_folder + kLockName)) {
+    return;
+  }
   const plat::ExclusiveLock lock(data_folder + kLockName, [] { return false; });
   if (lock.Holds()) plat::RemoveEndedCarries(data_folder + kStagingPrefix);
 }
@@ -160,10 +163,11 @@ std::optional<CarryStop> CarryEarlierFolderOver(const std::string& earlier, cons
                         ") for " + named + "; the earlier folder is left as it was, and the next start tries again");
     return CarryStop{in_the_way};
   }
-  plat::RemoveEndedCarries(data_folder + kStagingPrefix);
   // Another start of the game carried it over while this one waited for the lock.
-  if (plat::GetFileAttributes(folder)) return std::nullopt;
-  if (!HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) return std::nullopt;
+  if (plat::GetFileAttributes(folder) || !HoldsEnginesSettings(earlier, plat::PlainFilesIn(earlier))) {
+    plat::RemoveEndedCarries(data_folder + kStagingPrefix);
+    return std::nullopt;
+  }
   const plat::CarriedFiles carried =
       plat::CarryPlainFiles(earlier, data_folder + kStagingPrefix, folder, kLargestCarriedFile);
   if (carried.placed_by_another) {

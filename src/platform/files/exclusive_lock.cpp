@@ -169,6 +169,15 @@ class ExclusiveLock::Wait {
 
 std::string HolderFileName(std::string_view lock_name) { return std::string(lock_name) + std::string(kHolderSuffix); }
 
+bool HolderHasEnded(std::string_view engine_path) {
+  const std::optional<std::string> host = ToHostPath(engine_path);
+  if (!host) return false;
+  const UniqueFd held(::open(HolderFileName(*host).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  return held.IsOpen() && ::fstat(held.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+         NamesAnEndedProcess(held.get(), ThisProcess());
+}
+
 ExclusiveLock::ExclusiveLock(std::string_view engine_path, std::function<bool()> keep_waiting) {
   if (LockShared()) {
     held_ = true;

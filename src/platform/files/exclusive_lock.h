@@ -62,6 +62,11 @@ class ExclusiveLock {
 // The name of the holder file beside the lock file `lock_name`.
 std::string HolderFileName(std::string_view lock_name);
 
+// Whether the holder file beside the lock file at the engine path `engine_path` names a process
+// that has ended, as this process sees it: one that a start ended while it held the lock left,
+// which the next process to take the lock removes.
+bool HolderHasEnded(std::string_view engine_path);
+
 // flock with LOCK_EX | LOCK_NB on the open file `fd`, as the locks of this layer take it: 0, or
 // -1 with errno, which is the test's failure while one is set.
 int TryFlock(int fd);

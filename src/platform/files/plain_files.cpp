@@ -35,6 +35,39 @@ std::function<void()>& ClaimPause() {
   return pause;
 }
 
+std::function<bool(std::size_t)>& SweepBound() {
+  static std::function<bool(std::size_t)> bound;
+  return bound;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How long removing what ended starts left may hold a start up before its window: what is left
+// then, a later start removes.
+constexpr Clock::duration kSweepTime = std::chrono::seconds(1);
+
+// How far a removal goes: all the way (a start's own folder of copies, which has to go), or as
+// far as a sweep's time lets it, counting the entries it removes. A sweep removes one at least,
+// so that a tree whose way down alone outlasts the time still goes, a little at each start.
+class Bound {
+ public:
+  static Bound None() { return Bound(std::nullopt); }
+  static Bound OfASweep() { return Bound(Clock::now() + kSweepTime); }
+  void Count() { ++removed_; }
+  bool Spent() const {
+    if (!until_) return false;
+    return SweepBound() ? SweepBound()(removed_) : removed_ > 0 && Clock::now() >= *until_;
+  }
+
+ private:
+  explicit Bound(std::optional<Clock::time_point> until) : until_(until) {}
+  std::optional<Clock::time_point> until_;
+  std::size_t removed_ = 0;
+};
+
+// What a removal does with the folder it was asked to remove, once it has emptied it.
+enum class TopFolder { kRemoved, kKept };
+
 // Whether the test's fault fails the step `step`, with its reason left in errno.
 bool FaultAt(std::size_t step) {
   const int fault = CarryFault() ? CarryFault()(step) : 0;
@@ -149,14 +182,16 @@ UniqueFd OpenToEmpty(int parent, const std::string& name, std::uint64_t mount) {
   return folder;
 }
 
-// Removes every entry of the open folder but its folders; the names of those.
-std::vector<std::string> RemoveAllButFolders(int folder) {
+// Removes every entry of the open folder but its folders while the bound lasts; the names of
+// those.
+std::vector<std::string> RemoveAllButFolders(int folder, Bound& bound) {
   std::vector<std::string> folders;
   for (std::string& name : NamesIn(folder)) {
+    if (bound.Spent()) break;
     struct stat status {};
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(status.st_mode)) {
-      ::unlinkat(folder, name.c_str(), 0);
+      if (::unlinkat(folder, name.c_str(), 0) == 0) bound.Count();
     } else {
       folders.push_back(std::move(name));
     }
@@ -179,8 +214,9 @@ struct FolderOnTheWay {
 // the way down, so that a folder moved meanwhile leads nowhere else. A folder of another mount
 // within it is left as it is, with the folders that hold it; so is the folder itself when it is
 // one, or when another has taken its name since it was opened; and all of it where the mounts
-// cannot be told apart.
-bool RemoveTree(int parent, const std::string& leaf) {
+// cannot be told apart. Once the bound is spent it stops where it is (ETIMEDOUT), and `top` may
+// keep the folder itself, emptied.
+bool RemoveTree(int parent, const std::string& leaf, Bound& bound, TopFolder top) {
   struct stat status {};
   if (::fstatat(parent, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(status.st_mode)) return ::unlinkat(parent, leaf.c_str(), 0) == 0;
@@ -191,15 +227,19 @@ bool RemoveTree(int parent, const std::string& leaf) {
     return false;
   }
   UniqueFd folder = OpenToEmpty(parent, leaf, *mount);
-  const std::optional<FileIdentity> top = IdentityOf(folder.get());
-  if (!top) return false;
-  if (IdentityOfEntry(parent, leaf.c_str()) != top) {
+  const std::optional<FileIdentity> removed = IdentityOf(folder.get());
+  if (!removed) return false;
+  if (IdentityOfEntry(parent, leaf.c_str()) != removed) {
     errno = ESTALE;
     return false;
   }
-  std::vector<FolderOnTheWay> way{{leaf, *top, RemoveAllButFolders(folder.get())}};
+  std::vector<FolderOnTheWay> way{{leaf, *removed, RemoveAllButFolders(folder.get(), bound)}};
   bool whole = true;
   for (;;) {
+    if (bound.Spent()) {
+      errno = ETIMEDOUT;
+      return false;
+    }
     FolderOnTheWay& here = way.back();
     if (!here.folders.empty()) {
       const std::string name = std::move(here.folders.back());
@@ -210,7 +250,7 @@ bool RemoveTree(int parent, const std::string& leaf) {
         whole = false;
         continue;
       }
-      way.push_back({name, *identity, RemoveAllButFolders(below.get())});
+      way.push_back({name, *identity, RemoveAllButFolders(below.get(), bound)});
       folder = std::move(below);
       continue;
     }
@@ -222,11 +262,21 @@ bool RemoveTree(int parent, const std::string& leaf) {
       return false;
     }
     folder = std::move(above);
-    if (::unlinkat(folder.get(), leaving.name.c_str(), AT_REMOVEDIR) != 0) whole = false;
+    if (::unlinkat(folder.get(), leaving.name.c_str(), AT_REMOVEDIR) == 0) {
+      bound.Count();
+    } else {
+      whole = false;
+    }
     way.pop_back();
   }
   folder.Reset();
+  if (top == TopFolder::kKept) return whole;
   return ::unlinkat(parent, leaf.c_str(), AT_REMOVEDIR) == 0 && whole;
+}
+
+bool RemoveTree(int parent, const std::string& leaf) {
+  Bound all = Bound::None();
+  return RemoveTree(parent, leaf, all, TopFolder::kRemoved);
 }
 
 // Copies the open plain file into the folder `to` as the new file `name`, with its permission
@@ -348,10 +398,11 @@ bool LeftByAnEndedStart(const std::string& name, const std::string& prefix, cons
   return maker && StateOf(*maker, self) == ProcessState::kEnded;
 }
 
-// Removes the claim `claim` of this start, the folder of copies `name` once; told in the log and
-// left when it is not gone whole.
-void RemoveClaim(int parent, const std::string& name, const std::string& claim) {
-  if (!RemoveTree(parent, claim)) {
+// Removes the claim `claim` of this start, the folder of copies `name` once, as far as the bound
+// lets it, or empties it where `top` keeps it; told in the log and left when it is not gone whole
+// for another reason.
+void RemoveClaim(int parent, const std::string& name, const std::string& claim, Bound& bound, TopFolder top) {
+  if (!RemoveTree(parent, claim, bound, top) && !bound.Spent()) {
     LogDiagnostic("the folder of copies " + name + ", left by a start that has ended, cannot be removed whole as " +
                   claim + " (" + std::strerror(errno) + "); it is left");
   }
@@ -361,14 +412,18 @@ void RemoveClaim(int parent, const std::string& name, const std::string& claim) 
 std::string OwnStaging(const std::string& prefix, const ProcessRecord& self) { return prefix + '.' + RecordWord(self); }
 
 // Removes the folders of copies that starts which have ended left beside `prefix` in the open
-// folder `parent`. A start judged to have ended may still run, its folder about to take the game's
-// folder's name: so each is first claimed, renamed to a name of this start's own (`staging`'s),
-// and only what was claimed is removed. One that its maker renamed first is not claimed, and
-// nothing of it is removed; a maker whose folder was claimed finds it gone when it renames it and
-// fails its copy, and the next start copies again. One that cannot be claimed or removed is told
-// in the log and left: it stands in no start's way.
-void RemoveEndedStaging(int parent, const std::string& prefix, const std::string& staging, const ProcessRecord& self) {
+// folder `parent`, as far as the bound lets it: the rest is left to later starts. A start judged
+// to have ended may still run, its folder about to take the game's folder's name: so each is
+// first claimed, renamed to a name of this start's own (`staging`'s), and only what was claimed
+// is removed. One that its maker renamed first is not claimed, and nothing of it is removed; a
+// maker whose folder was claimed finds it gone when it renames it and fails its copy. One that
+// cannot be claimed or removed is told in the log and left: it stands in no start's way. Where
+// `top` keeps the claims, emptied, they are this start's to remove later.
+void RemoveEndedStaging(int parent, const std::string& prefix, const std::string& staging, const ProcessRecord& self,
+                        TopFolder top) {
+  Bound bound = Bound::OfASweep();
   for (const std::string& name : NamesIn(parent)) {
+    if (bound.Spent()) break;
     if (!LeftByAnEndedStart(name, prefix, self)) continue;
     const std::string claim = ClaimName(staging);
     if (!RenameNoReplace(parent, name, claim)) {
@@ -379,7 +434,11 @@ void RemoveEndedStaging(int parent, const std::string& prefix, const std::string
       continue;
     }
     if (ClaimPause()) ClaimPause()();
-    RemoveClaim(parent, name, claim);
+    RemoveClaim(parent, name, claim, bound, top);
+  }
+  if (bound.Spent()) {
+    LogDiagnostic("the removal of what starts that have ended left beside " + prefix +
+                  " has had its time; a later start removes the rest");
   }
 }
 
@@ -392,28 +451,47 @@ std::optional<std::string> NameBeside(int parent, const std::string& prefix, con
   return std::nullopt;
 }
 
-// Whether a folder of copies of another start than the one of `own` stands beside `prefix`: one
-// named after a start alone, not a claim.
-bool AnothersCopyUnderWay(int parent, const std::string& prefix, const std::string& own) {
-  const std::vector<std::string> names = NamesIn(parent);
-  return std::ranges::any_of(names, [&](const std::string& name) {
-    return name != own && name.starts_with(prefix + '.') && ParseRecordWord(name.substr(prefix.size() + 1));
-  });
+// How long a start whose folder of copies another start claimed waits at most for that start's
+// folder to take the game's folder's name.
+constexpr Clock::duration kClaimersCopyWait = std::chrono::seconds(10);
+
+// Whether the start `claimer` has ended, seen from `self`, where that is certain: a clone of the
+// machine (one id, another start of it) takes a start of the other for one that has ended.
+bool SurelyEnded(const ProcessRecord& claimer, const ProcessRecord& self) {
+  return claimer.boot == self.boot && StateOf(claimer, self) == ProcessState::kEnded;
 }
 
-// How long a start whose folder of copies another start claimed waits for that start's folder to
-// take the game's folder's name, while that start's folder of copies stands.
-constexpr std::chrono::seconds kAnothersCopyWait{10};
-
-// Whether a folder stands at `placed` in the open folder `parent`, or comes to within the wait
-// while another start fills its folder of copies beside `prefix`.
-bool AwaitAnothersFolder(int parent, const std::string& prefix, const std::string& own, const Place& placed) {
-  const auto until = std::chrono::steady_clock::now() + kAnothersCopyWait;
-  while (!IsFolder(parent, placed.leaf)) {
-    if (!AnothersCopyUnderWay(parent, prefix, own) || std::chrono::steady_clock::now() >= until) return false;
+// Whether a folder stands at `placed` in the open folder `parent`, or comes to while the claim
+// `claim` beside `prefix` that another start made of this one's folder of copies stands and that
+// start runs, for a few seconds at most. A start that carries a folder over removes its claims
+// only once its own folder has taken its name or its copy failed, and one that carries nothing
+// removes them at once: no other folder is waited for.
+bool AwaitClaimersFolder(int parent, const std::string& prefix, const std::optional<std::string>& claim,
+                         const Place& placed) {
+  const std::optional<ProcessRecord> claimer =
+      claim ? MakerOf(std::string_view(*claim).substr(prefix.size() + 1)) : std::nullopt;
+  if (claimer && IsFolder(parent, *claim)) {
+    LogDiagnostic("the folder of copies of this start was claimed as " + *claim + " by " + Described(*claimer) +
+                  ", which took it for one of a start that has ended; the start waits for that start's copy");
+  }
+  const ProcessRecord self = ThisProcess();
+  const Clock::time_point until = Clock::now() + kClaimersCopyWait;
+  for (;;) {
+    // Looked at before the game's folder: its claimer renames its folder there before it removes
+    // the claim.
+    const bool claim_stands = claimer && IsFolder(parent, *claim) && !SurelyEnded(*claimer, self);
+    if (IsFolder(parent, placed.leaf)) return true;
+    if (!claim_stands || Clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return true;
+}
+
+// Makes the folder of copies `staged` of this start in the open folder `parent`, in place of what
+// a copy of this process cut short left there: empty, or what failed.
+std::string MakeAnew(int parent, const Place& staged) {
+  if (!RemoveTree(parent, staged.leaf)) return Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
+  if (::mkdirat(parent, staged.leaf.c_str(), S_IRWXU) != 0) return Failed(staged.Path() + " cannot be made");
+  return {};
 }
 
 // The folder that holds the engine path of a prefix, opened, and the prefix's name there.
@@ -472,40 +550,42 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
     return carried;
   }
   // The name is this process's alone: what it holds is left by this process, from a copy cut short.
-  const Place staged{placed->parent, OwnStaging(prefix->leaf, ThisProcess())};
+  const ProcessRecord self = ThisProcess();
+  const Place staged{placed->parent, OwnStaging(prefix->leaf, self)};
   carried.staging = staged.Path();
-  if (!RemoveTree(parent.get(), staged.leaf)) {
-    carried.failure = Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
-    return carried;
-  }
-  if (::mkdirat(parent.get(), staged.leaf.c_str(), S_IRWXU) != 0) {
-    carried.failure = Failed(staged.Path() + " cannot be made");
-    return carried;
-  }
+  // The claims stay, emptied, until this start's folder has taken its name or its copy failed: a
+  // start still copying into one finds whose claim it is, and waits for this start's folder.
+  RemoveEndedStaging(parent.get(), prefix->leaf, staged.leaf, self, TopFolder::kKept);
+  carried.failure = MakeAnew(parent.get(), staged);
   const UniqueFd staged_folder(
-      ::openat(parent.get(), staged.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      carried.failure.empty()
+          ? ::openat(parent.get(), staged.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+          : -1);
   std::size_t made = 0;
-  carried.failure = staged_folder.IsOpen() ? CopyEach(from, staged_folder.get(), largest, made, carried)
-                                           : Failed(staged.Path() + " cannot be opened");
+  if (carried.failure.empty()) {
+    carried.failure = staged_folder.IsOpen() ? CopyEach(from, staged_folder.get(), largest, made, carried)
+                                             : Failed(staged.Path() + " cannot be opened");
+  }
   if (carried.failure.empty()) {
     carried.failure =
         PutInPlace(parent.get(), staged_folder.get(), staged.leaf, *placed, from_status.st_mode, made, carried);
   }
   const std::optional<FileIdentity> filled = IdentityOf(staged_folder.get());
   if (!carried.failure.empty() && filled) {
-    // Only the folder this start filled, under its name or under the name of another start's claim,
-    // where it holds nothing but this start's copies: never one that another start made.
+    // Only the folder this start filled under its name: never one that another start made. One
+    // under the name of another start's claim is that start's to remove.
     const std::optional<std::string> name = NameBeside(parent.get(), prefix->leaf, *filled);
-    if (name) RemoveTree(parent.get(), *name);
-    // Taken away by another start, which then puts its own folder in place.
+    // Taken away by another start, which may then put its own folder in place.
     carried.claimed = name != staged.leaf && IdentityOfEntry(parent.get(), placed->leaf.c_str()) != filled;
-    if (carried.claimed && AwaitAnothersFolder(parent.get(), prefix->leaf, staged.leaf, *placed)) {
+    if (!carried.claimed && name) RemoveTree(parent.get(), *name);
+    if (carried.claimed && AwaitClaimersFolder(parent.get(), prefix->leaf, name, *placed)) {
       carried.placed_by_another = true;
     }
   }
-  // What is left of the folders this start claimed, which their makers may have gone on filling.
+  // The claims of this start, with what their makers may have gone on filling them with.
+  Bound bound = Bound::OfASweep();
   for (const std::string& name : NamesIn(parent.get())) {
-    if (name.starts_with(staged.leaf + '.')) RemoveClaim(parent.get(), name, name);
+    if (name.starts_with(staged.leaf + '.')) RemoveClaim(parent.get(), name, name, bound, TopFolder::kRemoved);
   }
   if (carried.placed_by_another) carried.failure.clear();
   UpdateListingOf(placed->Path());
@@ -525,12 +605,15 @@ void RemoveEndedCarries(std::string_view staging_prefix) {
   const Beside beside = OpenBeside(staging_prefix);
   const ProcessRecord self = ThisProcess();
   if (beside.parent.IsOpen()) {
-    RemoveEndedStaging(beside.parent.get(), beside.prefix, OwnStaging(beside.prefix, self), self);
+    RemoveEndedStaging(beside.parent.get(), beside.prefix, OwnStaging(beside.prefix, self), self,
+                       TopFolder::kRemoved);
   }
 }
 
 void SetCarryFaultForTests(std::function<int(std::size_t step)> fault) { CarryFault() = std::move(fault); }
 
 void SetClaimPauseForTests(std::function<void()> pause) { ClaimPause() = std::move(pause); }
+
+void SetSweepBoundForTests(std::function<bool(std::size_t removed)> bound) { SweepBound() = std::move(bound); }
 
 }  // namespace plat

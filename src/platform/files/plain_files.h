@@ -46,13 +46,14 @@ struct CarriedFiles {
 // `engine_folder`, all is put on the disk at once, and that folder alone (by what it is, not by
 // its name) is renamed to `to`, never over a folder of that name, and counted once it has the
 // name; the folder that holds them is put on the disk last. A file that holds more than `largest`
-// bytes, or comes to while it is copied, is left behind, its copy removed. After a failure this
-// start's folder of copies is gone, also where another start claimed it (see RemoveEndedCarries)
-// while this one still copied into it, and `to` not made by this start; a start whose folder was
-// claimed waits a few seconds at most, while the claimer's folder of copies stands, for the
-// claimer's folder to take the name `to`, and gives way to it. What is left of the folders this
-// start claimed, which their makers may have gone on filling, is removed at the end. The folders
-// that hold `to` are made when missing.
+// bytes, or comes to while it is copied, is left behind, its copy removed. Before it copies, it
+// claims and empties what starts that have ended left beside it (see RemoveEndedCarries), and
+// removes those claims only at its end, once its folder has taken its name or its copy failed.
+// After a failure this start's folder of copies is gone, and `to` not made by this start; where
+// another start claimed it while this one still copied into it, the claim is that start's to
+// remove, and this start waits a few seconds at most, while the claim stands and that start runs,
+// for that start's folder to take the name `to`, and gives way to it. The folders that hold `to`
+// are made when missing.
 CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view staging_prefix, std::string_view to,
                              std::uint64_t largest);
 
@@ -65,9 +66,10 @@ bool EndedCarriesStand(std::string_view staging_prefix);
 // where the mounts cannot be told apart), each only once this start has claimed it: renamed it to
 // a name of its own, its own folder of copies' name, a dot and a number, which the start that made
 // it, should it run all the same, never renames to the new folder; such a start finds its folder
-// gone and fails. One that cannot be claimed or removed whole is told in the log and left: a later
-// start removes it once the start that claimed it has ended. Called under the lock the copies are
-// made under, before CarryPlainFiles.
+// gone and fails. It stops once it has taken about a second, and leaves the rest, a claim it was
+// emptying included, to later starts. One that cannot be claimed or removed whole is told in the
+// log and left: a later start removes it once the start that claimed it has ended. Called under
+// the lock the copies are made under.
 void RemoveEndedCarries(std::string_view staging_prefix);
 
 // For tests only, so that they can end the process at every step of CarryPlainFiles or fail one
@@ -80,5 +82,9 @@ void SetCarryFaultForTests(std::function<int(std::size_t step)> fault);
 // it took for one left by a start that has ended: called once such a folder is claimed, before
 // anything of it is removed. Empty (the default) for none.
 void SetClaimPauseForTests(std::function<void()> pause);
+
+// For tests only: answers, in place of the clock, whether a removal of what starts that have ended
+// left has had its time, once it has removed `removed` entries. Empty (the default) for the clock.
+void SetSweepBoundForTests(std::function<bool(std::size_t removed)> bound);
 
 }  // namespace plat

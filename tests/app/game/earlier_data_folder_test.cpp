@@ -691,42 +691,67 @@ TEST_F(EarlierDataFolderTest, AHolderFileThatCannotBeTakenOverEndsTheStartWithTh
   }
 }
 
-// A first start killed in the middle of its copy as the first process of a pid namespace of its
-// own (a sandboxed game) leaves its folder of copies and its holder file; once no process is in
-// that namespace, the next start knows that its maker has ended: it removes both and carries the
-// folder over, without waiting for a holder whose end it cannot see. This is known only where
-// this process sees the processes of every pid namespace.
+// A first start killed in the middle of its copy in a pid namespace of its own (a sandboxed game)
+// leaves its folder of copies and its holder file; once no process is in that namespace, the next
+// start knows that its maker has ended: it removes both and carries the folder over, without
+// waiting for a holder whose end it cannot see. While a process is left there (the sandbox's
+// first), that folder is never removed: the next start, the holder file removed as the box that
+// names it says, carries the folder over beside it. This is known only where this process sees
+// the processes of every pid namespace.
 TEST_F(EarlierDataFolderTest, AStartKilledInAPidNamespaceOfItsOwnIsClearedAwayByTheNext) {
   if (PidSpace() != "4026531836") {
     std::cout << "skipped: this process is not in the first pid namespace, and sees not every process" << std::endl;
     GTEST_SKIP() << "this process is not in the first pid namespace";
   }
   WriteGame(3);
-  const Files earlier = MakeEarlierFolder();
   constexpr int kEnded = 77;
-  const int status = ChildStatus([&] {
-    return InPidSpaceOfItsOwn([&] {
-      plat::SetCarryFaultForTests([](std::size_t at) {
-        if (at == 2) _exit(kEnded);
-        return 0;
+  for (const bool space_stays : {false, true}) {
+    SCOPED_TRACE(space_stays ? "a process left in the namespace" : "the namespace gone");
+    fs::remove_all(Host("data"));
+    const Files earlier = MakeEarlierFolder();
+    int killed[2], release[2];
+    ASSERT_EQ(pipe(killed) | pipe(release), 0);
+    const pid_t sandbox = StartChild([&] {
+      return InPidSpaceOfItsOwn([&] {
+        const int start = ChildStatus([&] {
+          plat::SetCarryFaultForTests([](std::size_t at) {
+            if (at == 2) _exit(kEnded);
+            return 0;
+          });
+          SetUpGame game(game_.EnginePath());
+          return game.SetUp();
+        });
+        char byte = 0;
+        if (space_stays && write(killed[1], &byte, 1) == 1) (void)!read(release[0], &byte, 1);
+        return start;
       });
-      SetUpGame game(game_.EnginePath());
-      return game.SetUp();
     });
-  });
-  if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no pid namespace of its own";
-  ASSERT_EQ(status, kEnded);
-  const std::set<std::string> left = EntriesOfDataFolder();
-  ASSERT_EQ(left.size(), 2u);
-  ASSERT_EQ(left.count(plat::HolderFileName(kCarryLock)), 1u);
-  ASSERT_TRUE(left.begin()->starts_with(":carrying.0123456789abcdef0123456789abcdef.")) << *left.begin();
-  // A start that took the holder for one whose end it cannot see would end with the box.
-  const ScopedUnseenHolderWait wait(std::chrono::seconds(1));
-  SetUpGame next(game_.EnginePath());
-  ASSERT_EQ(next.SetUp(), 0);
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
-  EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Tale SaveData"}) << "no folder of copies, no holder file";
+    close(killed[1]);
+    char byte = 0;
+    const bool held = space_stays && read(killed[0], &byte, 1) == 1;
+    const int status = held ? kEnded : EndStatus(sandbox);
+    if (status == kNoNamespace) GTEST_SKIP() << "this system gives a process no pid namespace of its own";
+    ASSERT_EQ(status, kEnded);
+    std::set<std::string> left = EntriesOfDataFolder();
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(left.erase(plat::HolderFileName(kCarryLock)), 1u);
+    const std::string copies = *left.begin();
+    ASSERT_TRUE(copies.starts_with(":carrying.0123456789abcdef0123456789abcdef.")) << copies;
+    if (held) fs::remove(Host("data/kestrune/" + plat::HolderFileName(kCarryLock)));
+    // A start that took the holder for one whose end it cannot see would end with the box.
+    const ScopedUnseenHolderWait wait(std::chrono::seconds(1));
+    SetUpGame next(game_.EnginePath());
+    ASSERT_EQ(next.SetUp(), 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+    EXPECT_EQ(EntriesOfDataFolder(), (held ? std::set<std::string>{copies, "Tale SaveData"}
+                                           : std::set<std::string>{"Tale SaveData"}));
+    (void)!write(release[1], &byte, 1);
+    if (held) {
+      EXPECT_EQ(EndStatus(sandbox), kEnded);
+    }
+    for (const int fd : {killed[0], release[0], release[1]}) close(fd);
+  }
 }
 
 // A start that took the lock and ended without letting it go, left unreaped (a game started by
@@ -1092,7 +1117,7 @@ TEST_F(EarlierDataFolderTest, AStartThatHasWaitedASecondForTheLockSaysSoAndGoesO
 
 // The folder of copies that a start cut short left 3,000 folders deep is removed under an
 // open-file limit of 1,024, folders its owner may not write among them, and the start carries
-// the folder over.
+// the folder over (here with no bound on the time its removal takes).
 TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRemoved) {
   WriteGame(3);
   const Files earlier = MakeEarlierFolder();
@@ -1111,6 +1136,7 @@ TEST_F(EarlierDataFolderTest, AStaleFolderOfCopiesDeeperThanTheOpenFileLimitIsRe
   const int status = ChildStatus([&] {
     const rlimit limit{1024, 1024};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    plat::SetSweepBoundForTests([](std::size_t) { return false; });
     SetUpGame game(game_.EnginePath());
     return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
   });
@@ -1254,10 +1280,11 @@ int InTimeSpaceOfItsOwn(const std::function<int()>& body) {
 // for a start that has ended while it runs: a clone of its machine (one machine id, another boot
 // id), or a start in a time namespace of its own. Both run as they come, or the first is held in
 // the middle of its copy or at its rename, the second once it has claimed the first's folder of
-// copies, until the first has ended: whatever the second believes, the game's folder holds every
-// save byte-equal and the player's USER.CFG, no box names a folder of copies, and once both have
-// ended one more start leaves nothing beside the game's folder but the lock. A second start that
-// sees the first runs waits for it instead.
+// copies, until the first, its copy failed, waits for the second's: whatever the second believes,
+// the game's folder holds every save byte-equal and the player's USER.CFG, no box names a folder
+// of copies, the first goes on with the second's folder where the second claimed its own, and
+// once both have ended one more start leaves nothing beside the game's folder but the lock. A
+// second start that sees the first runs waits for it instead.
 TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStands) {
   WriteGame(3);
   MakeEarlierFolder();
@@ -1283,8 +1310,8 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       }
       fs::remove_all(Host("data/kestrune"));
       plat::ForgetFolderListings();
-      int held[2], go_first[2], go_second[2], said[2];
-      ASSERT_EQ(pipe(held) | pipe(go_first) | pipe(go_second) | pipe(said), 0);
+      int held[2], go_first[2], go_second[2], said[2], waits[2];
+      ASSERT_EQ(pipe(held) | pipe(go_first) | pipe(go_second) | pipe(said) | pipe(waits), 0);
       char byte = 0;
       // 1 the start failed, 2 a box named a folder of copies.
       const auto outcome = [&](SetUpGame& game) {
@@ -1295,6 +1322,9 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
         return (failed ? 1 : 0) | (named ? 2 : 0);
       };
       const pid_t first = StartChild([&] {
+        const plat::ScopedDiagnosticSink sink([&](std::string_view line) {
+          if (line.find("waits for that start's copy") != std::string_view::npos) (void)!write(waits[1], "waits\n", 6);
+        });
         const ScopedLockFailure failure(ENOLCK);
         plat::SetCarryFaultForTests([&](std::size_t at) {
           if (at == (held_at == kGivesWay ? 100 : held_at) && write(held[1], &byte, 1) == 1) {
@@ -1308,6 +1338,7 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
       close(held[1]);
       const bool first_held = held_at == kAsTheyCome || read(held[0], &byte, 1) == 1;
       const pid_t second = StartChild([&] {
+        close(waits[1]);
         const auto body = [&] {
           const plat::ScopedDiagnosticSink sink([&](std::string_view line) {
             if (line.find("waited a second for the lock") != std::string_view::npos) (void)!write(said[1], "waits\n", 6);
@@ -1331,22 +1362,28 @@ TEST_F(EarlierDataFolderTest, AStartTakenForEndedLosesNothingOfTheFolderThatStan
         return clone ? body() : InTimeSpaceOfItsOwn(body);
       });
       close(said[1]);
+      close(waits[1]);
       const std::string second_did = held_at == kAsTheyCome ? "came" : LineSaying(said[0], "");
       ASSERT_EQ(write(go_first[1], &byte, 1), 1);
-      if (held_at == kGivesWay) {
+      const bool claimed = held_at != kGivesWay && second_did == "claimed";
+      const bool first_waited = claimed && LineSaying(waits[0], "waits") != "";
+      if (held_at == kGivesWay || claimed) {
         ASSERT_EQ(write(go_second[1], &byte, 1), 1);
       }
       const int first_status = EndStatus(first);
       ASSERT_EQ(write(go_second[1], &byte, 1), 1);
       const int second_status = EndStatus(second);
-      for (const int fd : {held[0], go_first[0], go_first[1], go_second[0], go_second[1], said[0]}) close(fd);
+      for (const int fd : {held[0], go_first[0], go_first[1], go_second[0], go_second[1], said[0], waits[0]}) {
+        close(fd);
+      }
       EXPECT_TRUE(first_held) << "the first start failed before its copy";
       EXPECT_NE(second_did, "") << "the second start neither claimed the first's folder of copies nor waited";
       EXPECT_EQ(FilesIn(Host(kCarried)), earlier)
           << "the second " << second_did << "; the first ended " << first_status << ", the second " << second_status;
       EXPECT_LE(std::max(first_status, second_status), 1) << "2 a box named a folder of copies, over 3 a start did "
                                                              "not end by itself";
-      if (held_at == kGivesWay) {
+      EXPECT_EQ(first_waited, claimed) << "the first did not wait for the second's copy";
+      if (held_at == kGivesWay || claimed) {
         EXPECT_EQ(first_status, 0) << "the first did not go on with the second's folder";
       }
       SetUpGame next(game_.EnginePath());
@@ -1431,6 +1468,91 @@ TEST_F(EarlierDataFolderTest, AClaimLeftByAStartThatEndedIsRemovedByTheNextStart
       EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
     }
     EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{next_game + " SaveData"});
+  }
+}
+
+// A start whose folder of copies another start claimed and removed, with no folder of the game's
+// to come (a clone of its machine sweeping what it takes for what a start that has ended left, as
+// a start of another game does), waits for no folder that never takes the game's name: a start's
+// of another machine and its claim, which no start removes. It ends at once with the box, and the
+// next start carries the folder over whole.
+TEST_F(EarlierDataFolderTest, AClaimedStartWaitsForNoFolderButItsClaimers) {
+  WriteGame(3);
+  const Files earlier = MakeEarlierFolder();
+  const std::string other = ":carrying." + plat::RecordWord({"fedcba9876543210fedcba9876543210", "another-start",
+                                                              PidSpace(), "elsewhere", 4321, 99});
+  for (const std::string& name : {other, other + ".1"}) game_.WriteFile("data/kestrune/" + name + "/SAVE01.DAT", "1");
+  int held[2], go[2];
+  ASSERT_EQ(pipe(held) | pipe(go), 0);
+  char byte = 0;
+  const pid_t first = StartChild([&] {
+    const ScopedLockFailure failure(ENOLCK);
+    plat::SetCarryFaultForTests([&](std::size_t at) {
+      if (at == 2 && write(held[1], &byte, 1) == 1) (void)!read(go[0], &byte, 1);
+      return 0;
+    });
+    SetUpGame game(game_.EnginePath());
+    return game.SetUp() != 0 && boxes_.size() == 1 ? 0 : 1;
+  });
+  close(held[1]);
+  ASSERT_EQ(read(held[0], &byte, 1), 1) << "the first start failed before its copy";
+  EXPECT_EQ(ChildStatus([&] {
+              const ScopedMachineId cloned(Host("clone-"), "0123456789abcdef0123456789abcdef", "another-start");
+              plat::RemoveEndedCarries(game_.EnginePath("data\\kestrune\\:carrying"));
+              std::set<std::string> left = EntriesOfDataFolder();
+              left.erase(plat::HolderFileName(kCarryLock));
+              return left == std::set<std::string>{other, other + ".1"} ? 0 : 1;
+            }),
+            0)
+      << "the clone did not remove the first's folder of copies";
+  ASSERT_EQ(write(go[1], &byte, 1), 1);
+  EXPECT_TRUE(EndsWithin(first, std::chrono::seconds(8))) << "the start waited for a folder of another";
+  EXPECT_EQ(EndStatus(first), 0) << "the start went on, or showed no box";
+  for (const int fd : {held[0], go[0], go[1]}) close(fd);
+  SetUpGame next(game_.EnginePath());
+  EXPECT_EQ(next.SetUp(), 0);
+  EXPECT_EQ(FilesIn(Host(kCarried)), earlier);
+  EXPECT_EQ(EntriesOfDataFolder(), (std::set<std::string>{other, other + ".1", "Tale SaveData"}));
+}
+
+// What starts that have ended left beside the games' folders goes with the next starts of a game
+// that carries nothing over, each of which goes on to its window: a holder file of a start killed
+// while it held the lock with the next start, and 200 folders of copies of 50 files each over a
+// few, whose removals stop at their bound (here 2,000 entries removed, in place of a second).
+TEST_F(EarlierDataFolderTest, WhatEndedStartsLeftGoesWithTheNextStartsEachStoppingAtItsBound) {
+  const std::string boot = SystemFileLine("/proc/sys/kernel/random/boot_id");
+  const std::string ended = ":carrying.0123456789abcdef0123456789abcdef." + boot + "." + PidSpace() + "." +
+                            std::to_string(EndedProcess()) + ".";
+  struct Case {
+    const char* how;
+    int folders;
+    int fewest_starts, most_starts;
+  };
+  for (const Case& c : {Case{"a killed holder's file", 0, 1, 1}, Case{"200 folders of copies", 200, 2, 30}}) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(Host("data"));
+    WriteGame(3, "", "Other");
+    if (c.folders == 0) {
+      game_.WriteFile("data/kestrune/" + plat::HolderFileName(kCarryLock),
+                      HolderRecord(EndedProcess(), 0, boot, HostName()));
+    }
+    for (int folder = 0; folder < c.folders; ++folder) {
+      for (int file = 0; file < 50; ++file) {
+        game_.WriteFile("data/kestrune/" + ended + std::to_string(folder) + "/SAVE" + std::to_string(file), "1");
+      }
+    }
+    int starts = 0;
+    for (; starts < 30 && EntriesOfDataFolder() != std::set<std::string>{"Other SaveData"}; ++starts) {
+      ASSERT_EQ(ChildStatus([&] {
+                  plat::SetSweepBoundForTests([](std::size_t removed) { return removed >= 2000; });
+                  SetUpGame game(game_.EnginePath());
+                  return game.SetUp() == 0 && boxes_.empty() ? 0 : 1;
+                }),
+                0);
+    }
+    EXPECT_EQ(EntriesOfDataFolder(), std::set<std::string>{"Other SaveData"});
+    EXPECT_GE(starts, c.fewest_starts) << "a start removed all at once";
+    EXPECT_LE(starts, c.most_starts);
   }
 }
 

@@ -580,25 +580,30 @@ class SessionGame : public TestGame {
 };
 
 // A request to end the program ends the session as a log-off does: the settings are saved when
-// the session ends and again by the orderly exit that follows.
+// the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP
+// together; a closed terminal sends SIGHUP alone.
 TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
   WriteScript("MAIN", kCountingScript);
   plat::CatchEndRequests();
-  for (const bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "game thread" : "main thread");
-    SessionGame game(threaded);
-    std::atomic<bool> returned{false};
-    std::thread outside([&] {
-      while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
-      kill(getpid(), SIGTERM);
-    });
-    EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
-    returned = true;
-    outside.join();
-    EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(game.GetMainWindow().IsWindow());
-    EXPECT_FALSE(game.GetWorkerThread().IsRunning());
-    EXPECT_TRUE(boxes_.empty());
+  const std::vector<int> sent[] = {{SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
+  for (const std::vector<int>& signals : sent) {
+    for (const bool threaded : {false, true}) {
+      SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
+                   " signals, the last " + std::to_string(signals.back()));
+      SessionGame game(threaded);
+      std::atomic<bool> returned{false};
+      std::thread outside([&] {
+        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
+        for (const int signal : signals) kill(getpid(), signal);
+      });
+      EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
+      returned = true;
+      outside.join();
+      EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
+      EXPECT_FALSE(game.GetMainWindow().IsWindow());
+      EXPECT_FALSE(game.GetWorkerThread().IsRunning());
+      EXPECT_TRUE(boxes_.empty());
+    }
   }
 }
 

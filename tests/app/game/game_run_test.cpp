@@ -571,26 +571,41 @@ class SessionGame : public TestGame {
     GetEnvironment()[kEnvThreadedMode] = threaded_ ? 1 : 0;
     return result;
   }
-  void SaveSettings(int code) override { saves.push_back(code); }
+  void SaveSettings(int code) override {
+    saves.push_back(code);
+    if (saves.size() == 1 && request_while_writing != 0) {
+      raise(request_while_writing);
+      plat::Message message;
+      plat::PeekMessage(message, false);
+    }
+  }
 
   std::vector<int> saves;
+  // A request that comes while the first end's writes go on; the queue is read meanwhile.
+  int request_while_writing = 0;
 
  private:
   bool threaded_;
 };
 
 // A request to end the program ends the session as a log-off does: the settings are saved when
-// the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP
-// together; a closed terminal sends SIGHUP alone.
+// the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP,
+// together or one after the other, and ends the session once; a closed terminal sends SIGHUP.
 TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
   WriteScript("MAIN", kCountingScript);
   plat::CatchEndRequests();
-  const std::vector<int> sent[] = {{SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
-  for (const std::vector<int>& signals : sent) {
+  struct Row {
+    std::vector<int> signals;
+    int while_writing;
+  };
+  for (const Row& row : {Row{{SIGTERM}, 0}, Row{{SIGHUP}, 0}, Row{{SIGTERM, SIGHUP}, 0}, Row{{SIGTERM}, SIGHUP}}) {
+    const std::vector<int>& signals = row.signals;
     for (const bool threaded : {false, true}) {
       SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
-                   " signals, the last " + std::to_string(signals.back()));
+                   " signals, the last " + std::to_string(signals.back()) + ", then " +
+                   std::to_string(row.while_writing));
       SessionGame game(threaded);
+      game.request_while_writing = row.while_writing;
       std::atomic<bool> returned{false};
       std::thread outside([&] {
         while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();

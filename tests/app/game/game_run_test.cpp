@@ -25,6 +25,7 @@
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/events/session_end.h"
+#include "platform/system/diagnostic_log.h"
 #include "platform/system/thread_priority.h"
 #include "platform/window/message_queue.h"
 #include "sob_assembler.h"
@@ -597,8 +598,11 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
   struct Row {
     std::vector<int> signals;
     int while_writing;
+    // The terminal closed: the standard error's reader has gone.
+    bool reader_gone;
   };
-  for (const Row& row : {Row{{SIGTERM}, 0}, Row{{SIGHUP}, 0}, Row{{SIGTERM, SIGHUP}, 0}, Row{{SIGTERM}, SIGHUP}}) {
+  for (const Row& row : {Row{{SIGTERM}, 0, false}, Row{{SIGHUP}, 0, true}, Row{{SIGTERM, SIGHUP}, 0, false},
+                         Row{{SIGTERM}, SIGHUP, false}}) {
     const std::vector<int>& signals = row.signals;
     for (const bool threaded : {false, true}) {
       SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
@@ -607,13 +611,29 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
       SessionGame game(threaded);
       game.request_while_writing = row.while_writing;
       std::atomic<bool> returned{false};
+      const int kept_error = dup(STDERR_FILENO);
+      // The lines go to the standard error, not to the test's capture.
+      std::optional<plat::ScopedDiagnosticSink> standard_error;
+      if (row.reader_gone) standard_error.emplace(nullptr);
       std::thread outside([&] {
         while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
+        if (row.reader_gone) {
+          int ends[2];
+          ASSERT_EQ(pipe(ends), 0);
+          close(ends[0]);
+          dup2(ends[1], STDERR_FILENO);
+          close(ends[1]);
+        }
         for (const int signal : signals) kill(getpid(), signal);
       });
       EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
       returned = true;
       outside.join();
+      // The program's lines are lost, and the program goes on.
+      plat::LogDiagnostic("a line after the session's end");
+      standard_error.reset();
+      dup2(kept_error, STDERR_FILENO);
+      close(kept_error);
       EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
       EXPECT_FALSE(game.GetMainWindow().IsWindow());
       EXPECT_FALSE(game.GetWorkerThread().IsRunning());

@@ -53,6 +53,9 @@ struct OpenDialog {
   // and that height as the last frame measured it; 0 before.
   bool fits_height = false;
   float laid_out_height = 0.0F;
+  // Shown once, when it has its height: a window unmapped since (destroyed by another client) is
+  // not asked to show again.
+  bool awaits_showing = false;
 
   ~OpenDialog() {
     if (own_window == nullptr) return;
@@ -200,7 +203,15 @@ void FitOwnWindow(OpenDialog& dialog) {
     SDL_SetWindowSize(dialog.own_window, width, height);
     SDL_SetWindowPosition(dialog.own_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  if ((SDL_GetWindowFlags(dialog.own_window) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(dialog.own_window);
+  if (!dialog.awaits_showing) return;
+  // Another client may have destroyed the window since the messages were read (while the first
+  // frame was drawn): asked to show, it would wait for a map that never comes.
+  if (!StandsOnDisplay(dialog.own_window)) {
+    NoteDestroyedOutside(dialog.own_window);
+    return;
+  }
+  dialog.awaits_showing = false;
+  SDL_ShowWindow(dialog.own_window);
 }
 
 bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
@@ -208,6 +219,7 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
   // its first frame has laid it out.
   constexpr int32_t kFirstHeight = 160;
   dialog.fits_height = frame.height <= 0;
+  dialog.awaits_showing = dialog.fits_height;
   dialog.own_window = SDL_CreateWindow(frame.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width,
                                        dialog.fits_height ? kFirstHeight : frame.height,
                                        (dialog.fits_height ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,8 @@
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/png_file.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_process.h"
 
 namespace {
 
@@ -229,7 +234,8 @@ TEST_F(DemoScreenModeGuiTest, FullScreenIsKeptForTheNextStartAndTheSettingsScree
 // of the window, end the game with its two boxes, "画面モード切替に失敗" and then the fatal
 // error's, in that order. Each is shown once the window has gone and the quit flag is set, and
 // stands, frame after frame, until the player closes it. A request to end the program (a
-// log-off) while the first stands ends the session: the fatal error's end is only logged.
+// log-off, a hang-up) while the first stands ends the session: the fatal error's end is only
+// logged.
 TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesThatWaitForThePlayer) {
   RefusingFullScreen refusing(plat::CurrentDisplayBackend());
   const plat::ScopedDisplayBackend scoped(refusing);
@@ -239,11 +245,12 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
   struct Road {
     const char* name;
     bool by_the_settings_screen;
-    bool session_ends;
+    std::vector<int> signals;  // a log-off sends SIGTERM and SIGHUP, a closed terminal SIGHUP
   };
-  for (const Road& road :
-       {Road{"settings", true, false}, Road{"maximize", false, false}, Road{"sigterm", false, true}}) {
+  for (const Road& road : {Road{"settings", true, {}}, Road{"maximize", false, {}}, Road{"sigterm", false, {SIGTERM}},
+                           Road{"sighup", false, {SIGHUP}}, Road{"logoff", false, {SIGTERM, SIGHUP}}}) {
     SCOPED_TRACE(road.name);
+    const bool session_ends = !road.signals.empty();
     test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
     int switching = 10;
     if (road.by_the_settings_screen) {
@@ -279,16 +286,18 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
                                 std::to_string(boxes.size()) + ".png";
         EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height)) << png;
       }
-      if (road.session_ends && shot.frame == kStood) kill(getpid(), SIGTERM);
-      return shot.frame >= kStood && !road.session_ends;
+      if (shot.frame == kStood) {
+        for (const int signal : road.signals) kill(getpid(), signal);
+      }
+      return shot.frame >= kStood && !session_ends;
     });
     EXPECT_EQ(run.Run(game_.HostPath()), 0);
     EXPECT_FALSE(run.GaveUp()) << "the refused switch ends the game\n" << Joined(log_.Lines());
     EXPECT_TRUE(run.AllPicturesWritten());
     const std::string fatal_end = "message box (Kestrune Demo): 予期せぬエラーが発生したため、強制終了しました。ErrorCode：2";
-    ASSERT_EQ(boxes.size(), road.session_ends ? 1u : 2u) << Joined(log_.Lines());
+    ASSERT_EQ(boxes.size(), session_ends ? 1u : 2u) << Joined(log_.Lines());
     EXPECT_EQ(boxes[0].text, "message box (Kestrune Demo): 画面モード切替に失敗");
-    EXPECT_EQ(boxes.back().text, road.session_ends ? boxes[0].text : fatal_end);
+    EXPECT_EQ(boxes.back().text, session_ends ? boxes[0].text : fatal_end);
     for (const Box& box : boxes) {
       EXPECT_TRUE(box.quit) << box.text;
       EXPECT_FALSE(box.window) << box.text;
@@ -297,11 +306,43 @@ TEST_F(DemoScreenModeGuiTest, AFullScreenTheDisplayRefusesEndsTheGameWithBoxesTh
     const std::string untold = " [" + std::string(plat::kNotShownWhileEnding) + "]";
     EXPECT_EQ(std::count_if(log_.Lines().begin(), log_.Lines().end(),
                             [&](const std::string& line) { return line.ends_with(untold); }),
-              road.session_ends ? 1 : 0);
-    EXPECT_EQ(Joined(log_.Lines()).find(fatal_end + untold) != std::string::npos, road.session_ends)
+              session_ends ? 1 : 0);
+    EXPECT_EQ(Joined(log_.Lines()).find(fatal_end + untold) != std::string::npos, session_ends)
         << Joined(log_.Lines());
     log_.Clear();
   }
+}
+
+// The refused full screen of the test above on an X server of its own, which ends while the first
+// box waits: the exit goes on without the display, writes the settings (USER.CFG, removed before
+// the server ends) and ends with the fatal error's status; its bound for a display lost (five
+// seconds) would end it with status 1.
+void LoseTheDisplayWhileTheFirstBoxWaits(const std::string& folder) {
+  std::optional<test_support::SpawnedProcess> server;
+  const std::string display = test_support::StartXvfb(server, "1024x768x24", "demo_screen_mode_lost_xvfb.log");
+  if (display.empty()) std::exit(2);
+  setenv("DISPLAY", display.c_str(), 1);
+  RefusingFullScreen refusing(plat::CurrentDisplayBackend());
+  const plat::ScopedDisplayBackend scoped(refusing);
+  test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
+  run.PlanEvent(10, WindowEvent(SDL_WINDOWEVENT_MAXIMIZED));
+  run.SetLastFrame(10 + kStep);
+  const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
+    if (shot.frame == 1 && server.has_value()) {
+      std::filesystem::remove(folder + "USER.CFG");
+      server.reset();
+    }
+    return false;
+  });
+  const int code = run.Run(folder);
+  std::exit(code == 0 && !server.has_value() && std::filesystem::exists(folder + "USER.CFG") ? 0 : 3);
+}
+
+TEST_F(DemoScreenModeGuiTest, TheDisplayLostWhileTheFirstBoxWaitsLetsTheExitWriteTheSettings) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The leak checker stays off: the X libraries keep blocks until the process ends.
+  const ScopedEnvironment no_leak_check("LSAN_OPTIONS", "detect_leaks=0");
+  EXPECT_EXIT(LoseTheDisplayWhileTheFirstBoxWaits(game_.HostPath()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

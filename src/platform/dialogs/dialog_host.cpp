@@ -16,6 +16,7 @@
 #include "platform/window/overlay_gui.h"
 #include "platform/window/screen_presenter.h"
 #include "platform/window/window_renderer.h"
+#include "platform/window/x11_display.h"
 
 namespace plat {
 namespace {
@@ -52,12 +53,29 @@ struct OpenDialog {
   // and that height as the last frame measured it; 0 before.
   bool fits_height = false;
   float laid_out_height = 0.0F;
+  // Shown once, when it has its height: a window unmapped since (destroyed by another client) is
+  // not asked to show again.
+  bool awaits_showing = false;
 
   ~OpenDialog() {
+    if (own_window == nullptr) return;
+    // A window gone with the display, or destroyed by another client, is asked nothing more.
+    if (DisplayConnectionLost() || WasDestroyedOutside(own_window)) {
+      if (own_renderer != nullptr) own_renderer->Abandon();
+      return;
+    }
     own_renderer.reset();
-    if (own_window != nullptr) SDL_DestroyWindow(own_window);
+    SDL_DestroyWindow(own_window);
   }
 };
+
+// The window the dialog shows in has gone: the window it draws over destroyed, its own window
+// destroyed by another client, or either with the display. Nobody can answer it any more.
+bool WindowGone(const OpenDialog& dialog) {
+  if (DisplayConnectionLost()) return true;
+  if (dialog.own_window != nullptr) return WasDestroyedOutside(dialog.own_window);
+  return ScreenPresenter::Existing(dialog.window) == nullptr;
+}
 
 // The open dialogs, the newest last (only the window thread touches them).
 std::vector<OpenDialog*>& OpenDialogs() {
@@ -185,7 +203,15 @@ void FitOwnWindow(OpenDialog& dialog) {
     SDL_SetWindowSize(dialog.own_window, width, height);
     SDL_SetWindowPosition(dialog.own_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  if ((SDL_GetWindowFlags(dialog.own_window) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(dialog.own_window);
+  if (!dialog.awaits_showing) return;
+  // Another client may have destroyed the window since the messages were read (while the first
+  // frame was drawn): asked to show, it would wait for a map that never comes.
+  if (!StandsOnDisplay(dialog.own_window)) {
+    NoteDestroyedOutside(dialog.own_window);
+    return;
+  }
+  dialog.awaits_showing = false;
+  SDL_ShowWindow(dialog.own_window);
 }
 
 bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
@@ -193,6 +219,7 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
   // its first frame has laid it out.
   constexpr int32_t kFirstHeight = 160;
   dialog.fits_height = frame.height <= 0;
+  dialog.awaits_showing = dialog.fits_height;
   dialog.own_window = SDL_CreateWindow(frame.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width,
                                        dialog.fits_height ? kFirstHeight : frame.height,
                                        (dialog.fits_height ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
@@ -203,6 +230,19 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
     return false;
   }
   dialog.window = SDL_GetWindowID(dialog.own_window);
+  // The display tells of the window's destruction by another client in an event of its own.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return true;
+}
+
+// A dialog's own window that another client destroyed is gone; its dialog ends at its next step.
+bool TakeDestruction(const SDL_SysWMEvent& event) {
+  if (event.msg == nullptr) return false;
+  const auto destroyed = std::find_if(OpenDialogs().begin(), OpenDialogs().end(), [&event](const OpenDialog* dialog) {
+    return dialog->own_window != nullptr && ReportsDestructionOf(*event.msg, dialog->own_window);
+  });
+  if (destroyed == OpenDialogs().end()) return false;
+  NoteDestroyedOutside((*destroyed)->own_window);
   return true;
 }
 
@@ -226,6 +266,7 @@ class OpenDialogsOverlay final : public DialogOverlay {
  public:
   bool TakeEvent(const SDL_Event& event) override {
     if (OpenDialogs().empty()) return false;
+    if (event.type == SDL_SYSWMEVENT) return TakeDestruction(event.syswm);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
       return TakeCloseRequest(event.window.windowID);
     }
@@ -316,6 +357,8 @@ DialogSession::~DialogSession() {
 
 bool DialogSession::Step() {
   PumpMessages(dialog_);
+  // A view left unanswered reads as closed: the dialog ends as its close would end it.
+  if (WindowGone(dialog_)) return false;
   if (std::exchange(dialog_.input_arrived, false) || dialog_.close_requested) {
     frames_due_ = std::max(frames_due_, kSettlingFrames);
   }

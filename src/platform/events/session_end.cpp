@@ -27,6 +27,15 @@ void CatchEndRequests() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A hang-up the program was started to ignore (nohup) stays ignored.
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+  // The log's reader may be gone (a closed terminal, a pipe's end): a write to it fails, and
+  // the program goes on.
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  sigaction(SIGPIPE, &ignored, nullptr);
 }
 
 bool TakeEndRequest() { return g_EndRequested.exchange(false); }

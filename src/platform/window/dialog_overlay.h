@@ -12,7 +12,8 @@ namespace plat {
 
 class DialogOverlay {
  public:
-  // Takes an input event addressed to a window with an open dialog; false leaves it to the window.
+  // Takes an input event addressed to a window with an open dialog, or the display's report of
+  // the destruction of a dialog's own window; false leaves it to the window.
   virtual bool TakeEvent(const SDL_Event& event) = 0;
   // Draws the window's open dialogs over what its renderer holds.
   virtual void DrawOver(WindowId window, SDL_Renderer* renderer) = 0;

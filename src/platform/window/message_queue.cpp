@@ -63,6 +63,7 @@ void MessageQueue::AttachToCurrentThread() {
   needs_paint_.clear();
   quit_requested_ = false;
   quit_code_ = 0;
+  session_ended_ = false;
 }
 
 bool MessageQueue::OnWindowThread() const {
@@ -272,8 +273,13 @@ void MessageQueue::PassOnDestruction(WindowId window) {
 }
 
 // The end of the session, as a log-off brings it: the application and every window are asked
-// and told, then the program's loops end.
+// and told, then the program's loops end. It ends once: a log-off sends more than one request,
+// not always at the same moment.
 void MessageQueue::EndSession() {
+  {
+    std::lock_guard guard(lock_);
+    if (std::exchange(session_ended_, true)) return;
+  }
   TellSessionEnd();
   for (const WindowId window : Windows()) {
     Message query;
@@ -334,6 +340,8 @@ void MessageQueue::ReadSdlEvents() {
         PassOnDestruction(*event.syswm.msg);
         NoteFrameTold(*event.syswm.msg, framed);
       }
+      // A dialog's own window may be the one destroyed.
+      dialog_overlay::TakeEvent(event);
       continue;
     }
     // An exposed window shows its last frame again at once; its WM_PAINT follows.

@@ -116,6 +116,8 @@ class MessageQueue {
   std::map<WindowId, WindowEntry> windows_;
   bool quit_requested_ = false;
   int32_t quit_code_ = 0;
+  // The session has ended since the queue was attached to its thread.
+  bool session_ended_ = false;
   uint32_t window_thread_ = 0;
   std::atomic<uint32_t> wake_event_{0};
   EventTranslator translator_;

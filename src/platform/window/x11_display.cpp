@@ -181,6 +181,14 @@ bool AnyDestroyedOutside() {
   return !g_Gone.empty();
 }
 
+bool StandsOnDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info)) return true;
+  if (DisplayConnectionLost()) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0;
+}
+
 void PlaceByClientArea(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11InfoOf(window, info)) return;

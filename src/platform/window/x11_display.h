@@ -40,6 +40,9 @@ bool DisplayConnectionLost();
 void NoteDestroyedOutside(SDL_Window* window);
 bool WasDestroyedOutside(SDL_Window* window);
 bool AnyDestroyedOutside();
+// Whether the window is still on the display, as the display answers now (true where the window
+// is not on X): another client may have destroyed it since its events were read.
+bool StandsOnDisplay(SDL_Window* window);
 
 // The visual of the default screen of the display that DISPLAY names, and its bits a pixel;
 // nothing where there is no such display.

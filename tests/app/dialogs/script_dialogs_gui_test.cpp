@@ -9,6 +9,7 @@
 
 #include "platform/dialogs/dialog_host.h"
 #include "support/fixed_step_game.h"
+#include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
@@ -62,6 +63,43 @@ TEST_F(ScriptDialogsGuiTest, TheTextInputShowsTheScriptsTitleAndAClosedOneLeadsT
   EXPECT_EQ(run.Run(game_), 0) << log.Last();
   EXPECT_FALSE(run.GaveUp());
   EXPECT_EQ(titles, (std::vector<std::string>{"Player name", "Pick a folder"}));
+}
+
+// A question of the script waits over the window; the window's close asks whether to end over
+// it, and yes destroys the window under it: the question ends with its window, and the game ends.
+TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsQuestionEndsTheGame) {
+  std::string error;
+  ASSERT_TRUE(test_support::WriteScriptOnlyGame(game_,
+                                                ".kind script\n"
+                                                "  CallNative native(797), box, result\n"
+                                                "loop:\n"
+                                                "  Yield\n"
+                                                "  Jump loop\n"
+                                                "box: .word title, text, 0\n"
+                                                "title: .string \"Box\"\n"
+                                                "text: .string \"Go on?\"\n"
+                                                "result: .word 0\n",
+                                                error))
+      << error;
+  LogCapture log;
+  test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
+  const plat::ScopedDialogWatcher player([&run](const plat::DialogShot& shot) {
+    const uint32_t window = run.Game().GetMainWindow().GetHandle();
+    if (shot.frame != 1) return false;
+    if (shot.title == "Box") {
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = window;
+      SDL_PushEvent(&close);
+    } else {
+      test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    }
+    return false;
+  });
+  EXPECT_EQ(run.Run(game_), 0) << log.Last();
+  EXPECT_FALSE(run.GaveUp());
+  EXPECT_FALSE(run.Game().GetMainWindow().IsWindow());
 }
 
 }  // namespace

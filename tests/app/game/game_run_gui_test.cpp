@@ -463,7 +463,7 @@ bool NoGameWindowLeft(Display* display) {
   });
 }
 
-enum class OutsideEnd { kTerminate, kInterrupt, kWindowDestroyed, kClientKilled };
+enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled };
 
 // However the running program is ended from outside, it ends in order with status 0.
 TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
@@ -494,6 +494,8 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   XSetErrorHandler(&IgnoreRefusal);
   const std::pair<OutsideEnd, const char*> ends[] = {{OutsideEnd::kTerminate, "SIGTERM"},
                                                      {OutsideEnd::kInterrupt, "SIGINT"},
+                                                     {OutsideEnd::kHangUp, "SIGHUP"},
+                                                     {OutsideEnd::kLogOff, "SIGTERM and SIGHUP"},
                                                      {OutsideEnd::kWindowDestroyed, "window destroyed"},
                                                      {OutsideEnd::kClientKilled, "connection killed"}};
   for (const auto& [end, name] : ends) {
@@ -515,6 +517,13 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         break;
       case OutsideEnd::kInterrupt:
         kill(run.Pid(), SIGINT);
+        break;
+      case OutsideEnd::kHangUp:
+        kill(run.Pid(), SIGHUP);
+        break;
+      case OutsideEnd::kLogOff:
+        kill(run.Pid(), SIGTERM);
+        kill(run.Pid(), SIGHUP);
         break;
       case OutsideEnd::kWindowDestroyed:
         XDestroyWindow(display, window);

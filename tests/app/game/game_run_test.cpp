@@ -25,6 +25,7 @@
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/events/session_end.h"
+#include "platform/system/diagnostic_log.h"
 #include "platform/system/thread_priority.h"
 #include "platform/window/message_queue.h"
 #include "sob_assembler.h"
@@ -571,34 +572,73 @@ class SessionGame : public TestGame {
     GetEnvironment()[kEnvThreadedMode] = threaded_ ? 1 : 0;
     return result;
   }
-  void SaveSettings(int code) override { saves.push_back(code); }
+  void SaveSettings(int code) override {
+    saves.push_back(code);
+    if (saves.size() == 1 && request_while_writing != 0) {
+      raise(request_while_writing);
+      plat::Message message;
+      plat::PeekMessage(message, false);
+    }
+  }
 
   std::vector<int> saves;
+  // A request that comes while the first end's writes go on; the queue is read meanwhile.
+  int request_while_writing = 0;
 
  private:
   bool threaded_;
 };
 
 // A request to end the program ends the session as a log-off does: the settings are saved when
-// the session ends and again by the orderly exit that follows.
+// the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP,
+// together or one after the other, and ends the session once; a closed terminal sends SIGHUP.
 TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
   WriteScript("MAIN", kCountingScript);
   plat::CatchEndRequests();
-  for (const bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "game thread" : "main thread");
-    SessionGame game(threaded);
-    std::atomic<bool> returned{false};
-    std::thread outside([&] {
-      while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
-      kill(getpid(), SIGTERM);
-    });
-    EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
-    returned = true;
-    outside.join();
-    EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(game.GetMainWindow().IsWindow());
-    EXPECT_FALSE(game.GetWorkerThread().IsRunning());
-    EXPECT_TRUE(boxes_.empty());
+  struct Row {
+    std::vector<int> signals;
+    int while_writing;
+    // The terminal closed: the standard error's reader has gone.
+    bool reader_gone;
+  };
+  for (const Row& row : {Row{{SIGTERM}, 0, false}, Row{{SIGHUP}, 0, true}, Row{{SIGTERM, SIGHUP}, 0, false},
+                         Row{{SIGTERM}, SIGHUP, false}}) {
+    const std::vector<int>& signals = row.signals;
+    for (const bool threaded : {false, true}) {
+      SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
+                   " signals, the last " + std::to_string(signals.back()) + ", then " +
+                   std::to_string(row.while_writing));
+      SessionGame game(threaded);
+      game.request_while_writing = row.while_writing;
+      std::atomic<bool> returned{false};
+      const int kept_error = dup(STDERR_FILENO);
+      // The lines go to the standard error, not to the test's capture.
+      std::optional<plat::ScopedDiagnosticSink> standard_error;
+      if (row.reader_gone) standard_error.emplace(nullptr);
+      std::thread outside([&] {
+        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
+        if (row.reader_gone) {
+          int ends[2];
+          ASSERT_EQ(pipe(ends), 0);
+          close(ends[0]);
+          dup2(ends[1], STDERR_FILENO);
+          close(ends[1]);
+        }
+        for (const int signal : signals) kill(getpid(), signal);
+      });
+      EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
+      returned = true;
+      outside.join();
+      // The program's lines are lost, and the program goes on.
+      plat::LogDiagnostic("a line after the session's end");
+      standard_error.reset();
+      dup2(kept_error, STDERR_FILENO);
+      close(kept_error);
+      EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
+      EXPECT_FALSE(game.GetMainWindow().IsWindow());
+      EXPECT_FALSE(game.GetWorkerThread().IsRunning());
+      EXPECT_TRUE(boxes_.empty());
+    }
   }
 }
 

@@ -147,23 +147,32 @@ TEST_F(GameWindowHandlersTest, DestroyingTheWindowKeepsItsPositionAndEndsTheMess
 // A game that ends on a fatal error with settings it cannot write: its window destroyed (the quit
 // flag set), the exit's boxes wait for the player in their order, the fatal error's message, the
 // settings', then the fatal error's end. At the end of the session, which nothing may hold up,
-// the log alone keeps them, also those after a request to end that comes once the window is gone.
+// the log alone keeps them, also those after a request to end that comes once the window is gone
+// (SIGTERM, SIGHUP, or both as a log-off sends them).
 TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneButNotAtTheEndOfTheSession) {
   const std::vector<std::string> boxes = {"画面モード切替に失敗", "環境設定ファイルの保存に失敗",
                                           "予期せぬエラーが発生したため、強制終了しました。ErrorCode：2"};
   enum class SessionEnd { kNone, kWindowTold, kRequestedWithoutWindow };
+  struct Row {
+    SessionEnd session;
+    std::vector<int> signals;  // sent while the first box waits
+  };
   plat::CatchEndRequests();
-  for (const SessionEnd session : {SessionEnd::kNone, SessionEnd::kWindowTold, SessionEnd::kRequestedWithoutWindow}) {
-    SCOPED_TRACE(static_cast<int>(session));
+  for (const Row& row : {Row{SessionEnd::kNone, {}}, Row{SessionEnd::kWindowTold, {}},
+                         Row{SessionEnd::kRequestedWithoutWindow, {SIGTERM}},
+                         Row{SessionEnd::kRequestedWithoutWindow, {SIGHUP}},
+                         Row{SessionEnd::kRequestedWithoutWindow, {SIGTERM, SIGHUP}}}) {
+    const SessionEnd session = row.session;
+    SCOPED_TRACE(static_cast<int>(session) * 10 + static_cast<int>(row.signals.size()));
     StartAnew();
     std::vector<std::string> shown;
     bool quit_when_shown = true;
     plat::ScopedMessageBoxAnswers answers{[&](const plat::MessageBoxRequest& request) {
       shown.push_back(plat::SjisToUtf8(request.text));
       quit_when_shown = quit_when_shown && game_->HasQuit() && !game_->GetMainWindow().IsWindow();
-      if (session == SessionEnd::kRequestedWithoutWindow) {
-        // A log-off while the box waits: the box's loop reads the queue.
-        raise(SIGTERM);
+      // A log-off while the box waits: the box's loop reads the queue.
+      for (const int signal : row.signals) {
+        raise(signal);
         plat::Message message;
         plat::PeekMessage(message, false);
       }

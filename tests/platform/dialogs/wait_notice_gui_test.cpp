@@ -1,8 +1,9 @@
 // The notice of a wait on a real X display (run under Xvfb), in a window of its own as the
 // start-up shows it before the game has a window: pumped as a wait pumps it at each pause, it
-// shows its text and its button and keeps the wait going; a click on the button, or the window's
-// close, gives the wait up, and its window goes with it. Its picture is written into the build
-// folder. The display lost while it shows ends the program with status 1, without an abort.
+// shows its text and its button and keeps the wait going; a click on the button, the window's
+// close, or its destruction by another client gives the wait up, and its window goes with it. Its
+// picture is written into the build folder. The display lost while it shows ends the program with
+// status 1, without an abort.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -148,16 +149,38 @@ TEST_F(WaitNoticeGuiTest, TheNoticeShowsTheWaitKeepsItGoingAndItsButtonGivesItUp
   EXPECT_EQ(WindowTitled(kCaption), nullptr) << "the notice's window outlived it";
 }
 
-TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowGivesTheWaitUp) {
-  {
-    plat::WaitNotice notice(kCaption, kText);
-    ASSERT_TRUE(PumpAsAWait(notice, 5));
-    SDL_Window* window = WindowTitled(kCaption);
-    ASSERT_NE(window, nullptr);
-    AskToClose(window);
-    EXPECT_TRUE(GivenUpWithinSeconds(notice)) << "the window's close did not give the wait up";
+// Another client of the display destroys the window, as a script or a tool may.
+void DestroyFromOutside(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XCloseDisplay(other);
+}
+
+TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowOrItsDestructionByAnotherClientGivesTheWaitUp) {
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed by another client" : "closed");
+    {
+      plat::WaitNotice notice(kCaption, kText);
+      ASSERT_TRUE(PumpAsAWait(notice, 5));
+      SDL_Window* window = WindowTitled(kCaption);
+      ASSERT_NE(window, nullptr);
+      if (destroyed) {
+        DestroyFromOutside(window);
+      } else {
+        AskToClose(window);
+      }
+      EXPECT_TRUE(GivenUpWithinSeconds(notice)) << "the wait was not given up";
+    }
+    // A window another client destroyed is not destroyed again: what SDL keeps of it goes with
+    // the process.
+    if (!destroyed) {
+      EXPECT_EQ(WindowTitled(kCaption), nullptr);
+    }
   }
-  EXPECT_EQ(WindowTitled(kCaption), nullptr);
 }
 
 // A start that shows the notice on an X server of its own, which then ends.

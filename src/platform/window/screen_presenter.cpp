@@ -436,7 +436,7 @@ DeviceContext* ScreenPresenter::AcquireWindowDc() {
   Surface& screen = Screen();
   std::shared_ptr<Surface> keep = primary_ != nullptr ? primary_->shared_from_this() : own_screen_;
   window_dcs_.push_back(std::make_unique<DeviceContext>(
-      screen.View(), [this](const Rect& rect) { MarkDirty(rect); }, std::move(keep)));
+      screen.View(), [this](const Rect& rect) { MarkDirty(rect); }, std::move(keep), &state_lock_));
   return window_dcs_.back().get();
 }
 

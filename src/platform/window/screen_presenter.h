@@ -109,8 +109,8 @@ class ScreenPresenter {
   int32_t texture_height_ = 0;
   bool linear_ = false;
   // Guards the changed rectangles, the device contexts, the emulated mode's size and which
-  // surface the window shows, with its size: every read of the shown surface's pixels except a
-  // context's own drawing is made under it, and a new size is given only under it.
+  // surface the window shows, with its size and pixels: every read of them, every drawing into
+  // them through a context and every new size is made under it.
   std::mutex state_lock_;
   int32_t mode_width_ = 0;
   int32_t mode_height_ = 0;

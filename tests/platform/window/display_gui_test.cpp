@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -44,9 +43,8 @@ class DisplayGuiTest : public WindowTestBase {
   }
 
   // Runs `draw` on two threads, given 0 and 1, while the window thread runs its messages and
-  // presents with `pixels` held, calling `between` before each present.
-  static void DrawOnTwoThreads(std::mutex& pixels, const std::function<void(int)>& draw,
-                               const std::function<void()>& between = [] {}) {
+  // presents, calling `between` before each present.
+  static void DrawOnTwoThreads(const std::function<void(int)>& draw, const std::function<void()>& between = [] {}) {
     std::atomic<int> running{2};
     const auto run = [&](int drawer) {
       draw(drawer);
@@ -57,7 +55,6 @@ class DisplayGuiTest : public WindowTestBase {
     plat::Message message;
     while (running.load() != 0) {
       between();
-      std::lock_guard guard(pixels);
       plat::PeekMessage(message, true);
       plat::ScreenPresenter::PresentAll();
     }
@@ -165,13 +162,10 @@ TEST_F(DisplayGuiTest, WhatAnotherThreadDrawsIsPresentedByTheWindowThread) {
 }
 
 // Two game threads draw into the window's device contexts while the window thread presents:
-// every context comes back and every drawn rectangle reaches the screen. The pixels are the
-// drawers' to guard (the engine's display lock, here `pixels`); the presenter's own lists are
-// its own.
+// every context comes back and every drawn rectangle reaches the screen.
 TEST_F(DisplayGuiTest, ThreadsDrawingIntoTheWindowAtOnceLoseNothing) {
-  std::mutex pixels;
   std::atomic<int> released{0};
-  DrawOnTwoThreads(pixels, [&](int drawer) {
+  DrawOnTwoThreads([&](int drawer) {
     const int32_t top = drawer * kHeight / 2;
     const uint32_t colour = drawer == 0 ? 0x00FF0000u : 0x000000FFu;
     auto source = plat::DeviceContext::CreateMemory();
@@ -183,7 +177,6 @@ TEST_F(DisplayGuiTest, ThreadsDrawingIntoTheWindowAtOnceLoseNothing) {
     for (int32_t i = 0; i < kWidth * kHeight / 2; ++i) std::memcpy(picture->Bits() + 4 * i, &colour, 4);
     source->SelectObject(picture.get());
     for (int round = 0; round < kRounds; ++round) {
-      std::lock_guard guard(pixels);
       plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
       if (window_dc == nullptr) continue;
       const int32_t row = round % (kHeight / 2);
@@ -198,24 +191,23 @@ TEST_F(DisplayGuiTest, ThreadsDrawingIntoTheWindowAtOnceLoseNothing) {
 
 // Two threads take, fill and give back the window's device contexts while the window thread
 // changes the size of what the window shows: the screen takes a new size only while no context
-// is out, never under a context that another thread is drawing with.
+// is out, never under a context that another thread is drawing with, and the drawings into it
+// and the reads of it for the window wait for one another.
 TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
   plat::ScreenPresenter* presenter = plat::ScreenPresenter::ForWindow(window_->Id());
   ASSERT_NE(presenter, nullptr);
   presenter->SetEmulatedModeSize(kWidth, kHeight);
-  std::mutex pixels;
   std::atomic<int> released{0};
   int32_t change = 0;
   const auto fill = [&](int) {
     for (int round = 0; round < kRounds; ++round) {
       plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
       if (window_dc == nullptr) continue;
-      std::lock_guard guard(pixels);
       plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
       released += plat::ReleaseDC(window_->Id(), window_dc);
     }
   };
-  DrawOnTwoThreads(pixels, fill, [&] {
+  DrawOnTwoThreads(fill, [&] {
     const int32_t divisor = 1 + ++change % 2;
     presenter->SetEmulatedModeSize(kWidth / divisor, kHeight / divisor);
   });

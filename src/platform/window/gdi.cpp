@@ -88,8 +88,8 @@ uint32_t DibSection::SetColours(uint32_t first, const uint32_t* entries, uint32_
 std::unique_ptr<DeviceContext> DeviceContext::CreateMemory() { return std::unique_ptr<DeviceContext>(new DeviceContext()); }
 
 DeviceContext::DeviceContext(const PixelView& view, std::function<void(const Rect&)> on_write,
-                             std::shared_ptr<void> keep_alive)
-    : view_(view), on_write_(std::move(on_write)), keep_alive_(std::move(keep_alive)) {}
+                             std::shared_ptr<void> keep_alive, std::mutex* pixels_lock)
+    : view_(view), on_write_(std::move(on_write)), keep_alive_(std::move(keep_alive)), pixels_lock_(pixels_lock) {}
 
 DibSection* DeviceContext::SelectObject(DibSection* section) {
   DibSection* previous = selected_;
@@ -115,13 +115,20 @@ void DeviceContext::NoteWritten(const Rect& rect) {
   if (on_write_) on_write_(rect);
 }
 
+std::unique_lock<std::mutex> DeviceContext::LockPixels() const {
+  return pixels_lock_ != nullptr ? std::unique_lock(*pixels_lock_) : std::unique_lock<std::mutex>();
+}
+
 bool StretchBlt(DeviceContext& dst, int32_t x, int32_t y, int32_t width, int32_t height, DeviceContext& src,
                 int32_t src_x, int32_t src_y, int32_t src_width, int32_t src_height, uint32_t rop) {
   if (rop != SRCCOPY || dst.View().Empty() || src.View().Empty()) return false;
   if (width < 1 || height < 1 || src_width < 1 || src_height < 1) return false;
   const Rect target{x, y, x + width, y + height};
   const Rect source{src_x, src_y, src_x + src_width, src_y + src_height};
-  CopyPixels(dst.View(), target, src.View(), source, GdiConversion());
+  {
+    const std::unique_lock guard = dst.LockPixels();
+    CopyPixels(dst.View(), target, src.View(), source, GdiConversion());
+  }
   Rect written = target;
   if (ClampRect(written, dst.View().Bounds())) dst.NoteWritten(written);
   return true;

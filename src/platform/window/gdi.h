@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/events/window_messages.h"
@@ -74,8 +75,10 @@ class DeviceContext {
   // A memory device context: draws into the bitmap selected into it.
   static std::unique_ptr<DeviceContext> CreateMemory();
   // A context over pixels that someone else owns. `on_write` hears of every rectangle drawn;
-  // `keep_alive` holds the owner of the pixels while the context lives.
-  DeviceContext(const PixelView& view, std::function<void(const Rect&)> on_write, std::shared_ptr<void> keep_alive);
+  // `keep_alive` holds the owner of the pixels while the context lives; `pixels_lock`, when
+  // given, is the owner's lock over its pixels, held over each drawing into them.
+  DeviceContext(const PixelView& view, std::function<void(const Rect&)> on_write, std::shared_ptr<void> keep_alive,
+                std::mutex* pixels_lock = nullptr);
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
 
@@ -84,6 +87,8 @@ class DeviceContext {
   const PixelView& View() const { return view_; }
   int32_t GetDeviceCaps(int index) const;
   void NoteWritten(const Rect& rect);
+  // Held while drawing into the pixels; holds nothing where they are the drawer's alone.
+  std::unique_lock<std::mutex> LockPixels() const;
 
  private:
   DeviceContext() = default;
@@ -92,6 +97,7 @@ class DeviceContext {
   DibSection* selected_ = nullptr;
   std::function<void(const Rect&)> on_write_;
   std::shared_ptr<void> keep_alive_;
+  std::mutex* pixels_lock_ = nullptr;
 };
 
 // SRCCOPY only; false for any other operation or when a context has no pixels.

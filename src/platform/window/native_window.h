@@ -145,8 +145,9 @@ class Window {
 
   SDL_Window* window_;
   WindowId id_;
-  uint32_t style_;
-  // The client size the program gave the window, read by the threads that draw into it.
+  // The style and the client size the program gave the window, read by the threads that draw
+  // into it.
+  std::atomic<uint32_t> style_;
   std::atomic<int32_t> given_width_;
   std::atomic<int32_t> given_height_;
   std::optional<Point> placed_origin_;

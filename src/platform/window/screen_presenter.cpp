@@ -230,28 +230,23 @@ SDL_Renderer* ScreenPresenter::Renderer() const { return renderer_ != nullptr ? 
 Surface& ScreenPresenter::Screen() { return primary_ != nullptr ? *primary_ : *own_screen_; }
 
 void ScreenPresenter::BindPrimary(Surface& primary) {
+  int width = 0;
+  int height = 0;
+  if (primary.FollowsWindow()) ScreenSizeForWindow(width, height);
+  std::lock_guard guard(state_lock_);
   if (primary_ == &primary) return;
   if (primary_ != nullptr) primary_->SetPresenter(nullptr);
   primary_ = &primary;
   primary.SetPresenter(this);
-  if (primary.FollowsWindow()) {
-    int width = 0;
-    int height = 0;
-    ScreenSizeForWindow(width, height);
-    primary.ResizeToWindow(width, height);
-  }
-  {
-    std::lock_guard guard(state_lock_);
-    dirty_.clear();
-  }
-  MarkDirty(Rect{0, 0, primary.Width(), primary.Height()});
+  primary.ResizeToWindow(width, height);
+  dirty_.assign(1, Rect{0, 0, primary.Width(), primary.Height()});
 }
 
 void ScreenPresenter::UnbindPrimary(Surface& primary) {
+  std::lock_guard guard(state_lock_);
   if (primary_ != &primary) return;
   primary.SetPresenter(nullptr);
   primary_ = nullptr;
-  std::lock_guard guard(state_lock_);
   dirty_.clear();
 }
 
@@ -291,15 +286,19 @@ void ScreenPresenter::SetLinearScaling(bool linear) {
 
 void ScreenPresenter::SetEmulatedModeSize(int32_t width, int32_t height) {
   const bool valid = width > 0 && height > 0;
+  std::lock_guard guard(state_lock_);
   mode_width_ = valid ? width : 0;
   mode_height_ = valid ? height : 0;
 }
 
-void ScreenPresenter::ScreenSizeForWindow(int& width, int& height) const {
-  if (mode_width_ > 0) {
-    width = mode_width_;
-    height = mode_height_;
-    return;
+void ScreenPresenter::ScreenSizeForWindow(int& width, int& height) {
+  {
+    std::lock_guard guard(state_lock_);
+    if (mode_width_ > 0) {
+      width = mode_width_;
+      height = mode_height_;
+      return;
+    }
   }
   const int32_t covered = CurrentDisplayBackend().CoveredDisplay(id_);
   if (covered < 0) {
@@ -337,14 +336,10 @@ void ScreenPresenter::Upload(Surface& source, std::vector<Rect>& rects) {
   rects.clear();
 }
 
-std::vector<Rect> ScreenPresenter::TakeDirty() {
-  std::lock_guard guard(state_lock_);
-  return std::exchange(dirty_, {});
-}
-
 void ScreenPresenter::Upload() {
   if (!HasRenderer()) return;
-  std::vector<Rect> rects = TakeDirty();
+  std::lock_guard guard(state_lock_);
+  std::vector<Rect> rects = std::exchange(dirty_, {});
   Upload(Screen(), rects);
 }
 
@@ -382,19 +377,19 @@ void ScreenPresenter::ShowOnWindowThread() {
 
 void ScreenPresenter::Stage() {
   {
-    std::lock_guard guard(staging_lock_);
+    std::lock_guard staging(staging_lock_);
+    std::lock_guard state(state_lock_);
     Surface& screen = Screen();
     if (staged_ == nullptr || staged_->Width() != screen.Width() || staged_->Height() != screen.Height()) {
       staged_ = Surface::Make(screen.Width(), screen.Height(), MakePixelFormat(SurfaceFormat::kXrgb8888), 0, Point{});
       if (staged_ == nullptr) return;
       // Rectangles of the old size must not reach the new copy.
       staged_dirty_.clear();
-      TakeDirty();
-      MarkDirty(Rect{0, 0, screen.Width(), screen.Height()});
+      dirty_.assign(1, Rect{0, 0, screen.Width(), screen.Height()});
     }
     const PixelView source = screen.View();
     const PixelView copy = staged_->View();
-    for (const Rect& rect : TakeDirty()) {
+    for (const Rect& rect : std::exchange(dirty_, {})) {
       CopyToXrgb(copy.At(rect.left, rect.top), copy.pitch, source, rect);
       staged_dirty_.push_back(rect);
     }
@@ -426,24 +421,22 @@ void ScreenPresenter::Repaint() {
 }
 
 DeviceContext* ScreenPresenter::AcquireWindowDc() {
-  bool unused = false;
+  bool own_screen = false;
   {
     std::lock_guard guard(state_lock_);
-    unused = window_dcs_.empty();
+    own_screen = primary_ == nullptr;
   }
-  if (primary_ == nullptr && unused) {
-    int width = 0;
-    int height = 0;
-    ScreenSizeForWindow(width, height);
-    if (width > 0 && height > 0 && (width != own_screen_->Width() || height != own_screen_->Height())) {
-      own_screen_->ResizeToWindow(width, height);
-    }
-  }
+  int width = 0;
+  int height = 0;
+  if (own_screen) ScreenSizeForWindow(width, height);
+  // The look for contexts out, the new size and the hand-out are one step: another thread's
+  // context, out or being handed out, never draws into pixels that a new size frees.
+  std::lock_guard guard(state_lock_);
+  if (primary_ == nullptr && window_dcs_.empty()) own_screen_->ResizeToWindow(width, height);
   Surface& screen = Screen();
   std::shared_ptr<Surface> keep = primary_ != nullptr ? primary_->shared_from_this() : own_screen_;
-  std::lock_guard guard(state_lock_);
   window_dcs_.push_back(std::make_unique<DeviceContext>(
-      screen.View(), [this](const Rect& rect) { MarkDirty(rect); }, std::move(keep)));
+      screen.View(), [this](const Rect& rect) { MarkDirty(rect); }, std::move(keep), &state_lock_));
   return window_dcs_.back().get();
 }
 

@@ -76,6 +76,7 @@ class ScreenPresenter {
 
  private:
   ScreenPresenter(WindowId id, SDL_Window* window, std::unique_ptr<WindowRenderer> renderer);
+  // The surface the window shows; under state_lock_.
   Surface& Screen();
   // Makes the renderer on first use; false when none can be had.
   bool HasRenderer();
@@ -85,14 +86,13 @@ class ScreenPresenter {
   bool RemakeTextureIfNeeded(int32_t width, int32_t height);
   // Uploads the rectangles of `source` and forgets them.
   void Upload(Surface& source, std::vector<Rect>& rects);
-  std::vector<Rect> TakeDirty();
   // The screen and, over it, the window's open menu bar.
   void Render();
   void RenderScreen();
   // The size a screen that follows the window takes: the emulated mode's, else the size the
   // settings of the display the window covers were changed to, else the covered display's; out
   // of full screen the window's drawing size (DrawingSizeOf).
-  void ScreenSizeForWindow(int& width, int& height) const;
+  void ScreenSizeForWindow(int& width, int& height);
   void ShowOnWindowThread();
   // Copies the changed rectangles aside for the window thread.
   void Stage();
@@ -108,13 +108,15 @@ class ScreenPresenter {
   int32_t texture_width_ = 0;
   int32_t texture_height_ = 0;
   bool linear_ = false;
+  // Guards the changed rectangles, the device contexts, the emulated mode's size and which
+  // surface the window shows, with its size and pixels: every read of them, every drawing into
+  // them through a context and every new size is made under it.
+  std::mutex state_lock_;
   int32_t mode_width_ = 0;
   int32_t mode_height_ = 0;
   // What the window's device context draws on while no primary is bound.
   std::shared_ptr<Surface> own_screen_;
   Surface* primary_ = nullptr;
-  // Guards the changed rectangles and the device contexts.
-  std::mutex state_lock_;
   std::vector<Rect> dirty_;
   std::vector<std::unique_ptr<DeviceContext>> window_dcs_;
   // What another thread handed over: a copy of the screen and the rectangles still to upload.

@@ -94,6 +94,7 @@ bool TextOut(DeviceContext& dc, IFontFace& face, int32_t x, int32_t y, std::stri
   if (view.Empty()) return false;
   const LineAxes axes = AxesFor(options.angle);
   Rect written;
+  std::unique_lock guard = dc.LockPixels();
   const TextExtent extent = face.Extent(sjis);
   if (options.opaque) FillTurnedBox(view, x, y, extent.cx, extent.cy, axes, RawColour(view, options.background), written);
   const uint32_t ink = RawColour(view, options.text_colour);
@@ -123,6 +124,8 @@ bool TextOut(DeviceContext& dc, IFontFace& face, int32_t x, int32_t y, std::stri
   };
   if (options.underline) line_band(metrics.ascent + metrics.underline_below, metrics.underline_thickness);
   if (options.strike_out) line_band(metrics.ascent - metrics.strike_out_above, metrics.strike_out_thickness);
+  // The owner hears of the drawing with its lock let go.
+  guard = {};
   if (!RectIsEmpty(written)) dc.NoteWritten(written);
   return true;
 }
@@ -132,7 +135,10 @@ bool FillRect(DeviceContext& dc, const Rect& rect, uint32_t colour) {
   if (view.Empty()) return false;
   Rect box = rect;
   if (!ClampRect(box, view.Bounds())) return true;
-  FillPixels(view, box, RawColour(view, colour));
+  {
+    const std::unique_lock guard = dc.LockPixels();
+    FillPixels(view, box, RawColour(view, colour));
+  }
   dc.NoteWritten(box);
   return true;
 }

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,12 +16,14 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
+#include "platform/window/text_out.h"
 #include "support/test_window.h"
 
 namespace {
 
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
+constexpr int kRounds = 300;
 
 class DisplayGuiTest : public WindowTestBase {
  protected:
@@ -38,6 +40,26 @@ class DisplayGuiTest : public WindowTestBase {
     int count = 0;
     for (const uint32_t pixel : pixels) count += (pixel & 0x00FFFFFF) == expected ? 1 : 0;
     return count;
+  }
+
+  // Runs `draw` on two threads, given 0 and 1, while the window thread runs its messages and
+  // presents, calling `between` before each present.
+  static void DrawOnTwoThreads(const std::function<void(int)>& draw, const std::function<void()>& between = [] {}) {
+    std::atomic<int> running{2};
+    const auto run = [&](int drawer) {
+      draw(drawer);
+      --running;
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    plat::Message message;
+    while (running.load() != 0) {
+      between();
+      plat::PeekMessage(message, true);
+      plat::ScreenPresenter::PresentAll();
+    }
+    first.join();
+    second.join();
   }
 
   std::unique_ptr<plat::Window> window_;
@@ -140,15 +162,12 @@ TEST_F(DisplayGuiTest, WhatAnotherThreadDrawsIsPresentedByTheWindowThread) {
 }
 
 // Two game threads draw into the window's device contexts while the window thread presents:
-// every context comes back and every drawn rectangle reaches the screen. The pixels are the
-// drawers' to guard (the engine's display lock, here `pixels`); the presenter's own lists are
-// its own.
+// every context comes back and every drawn rectangle reaches the screen.
 TEST_F(DisplayGuiTest, ThreadsDrawingIntoTheWindowAtOnceLoseNothing) {
-  constexpr int kRounds = 300;
-  std::mutex pixels;
   std::atomic<int> released{0};
-  std::atomic<int> running{2};
-  const auto draw = [&](int32_t top, uint32_t colour) {
+  DrawOnTwoThreads([&](int drawer) {
+    const int32_t top = drawer * kHeight / 2;
+    const uint32_t colour = drawer == 0 ? 0x00FF0000u : 0x000000FFu;
     auto source = plat::DeviceContext::CreateMemory();
     plat::BitmapInfo info;
     info.header.width = kWidth;
@@ -158,28 +177,46 @@ TEST_F(DisplayGuiTest, ThreadsDrawingIntoTheWindowAtOnceLoseNothing) {
     for (int32_t i = 0; i < kWidth * kHeight / 2; ++i) std::memcpy(picture->Bits() + 4 * i, &colour, 4);
     source->SelectObject(picture.get());
     for (int round = 0; round < kRounds; ++round) {
-      std::lock_guard guard(pixels);
       plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
       if (window_dc == nullptr) continue;
       const int32_t row = round % (kHeight / 2);
       plat::BitBlt(*window_dc, 0, top + row, kWidth, 1, *source, 0, row, plat::SRCCOPY);
       released += plat::ReleaseDC(window_->Id(), window_dc);
     }
-    --running;
-  };
-  std::thread upper(draw, 0, 0x00FF0000u);
-  std::thread lower(draw, kHeight / 2, 0x000000FFu);
-  plat::Message message;
-  while (running.load() != 0) {
-    std::lock_guard guard(pixels);
-    plat::PeekMessage(message, true);
-    plat::ScreenPresenter::PresentAll();
-  }
-  upper.join();
-  lower.join();
+  });
   EXPECT_EQ(released.load(), 2 * kRounds);
   EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth * kHeight / 2);
   EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight / 2);
+}
+
+// Two threads take, fill and give back the window's device contexts while the window thread
+// changes the size of what the window shows: the screen takes a new size only while no context
+// is out, never under a context that another thread is drawing with, and the drawings into it
+// and the reads of it for the window wait for one another.
+TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
+  plat::ScreenPresenter* presenter = plat::ScreenPresenter::ForWindow(window_->Id());
+  ASSERT_NE(presenter, nullptr);
+  presenter->SetEmulatedModeSize(kWidth, kHeight);
+  std::atomic<int> released{0};
+  int32_t change = 0;
+  const auto fill = [&](int) {
+    for (int round = 0; round < kRounds; ++round) {
+      plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
+      if (window_dc == nullptr) continue;
+      plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
+      released += plat::ReleaseDC(window_->Id(), window_dc);
+    }
+  };
+  DrawOnTwoThreads(fill, [&] {
+    const int32_t divisor = 1 + ++change % 2;
+    presenter->SetEmulatedModeSize(kWidth / divisor, kHeight / divisor);
+  });
+  EXPECT_EQ(released.load(), 2 * kRounds);
+  presenter->SetEmulatedModeSize(kWidth / 4, kHeight / 4);
+  plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
+  ASSERT_NE(window_dc, nullptr);
+  EXPECT_EQ(window_dc->View().width, kWidth / 4) << "the size asked for last, taken with no context out";
+  EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
 }
 
 // A thread paints into the window while it goes, as a movie's thread does: the window's end

@@ -22,18 +22,17 @@ constexpr plat::Rect kMovieRect{40, 30, 104, 78};
 
 class MovieWindowGuiTest : public test_support::MovieWindowTest {
  protected:
-  // Runs the window thread's messages; true when the movie notification was among them.
-  static bool PumpMessages() {
-    bool notified = false;
+  // Runs the window thread's messages, counting the movie notifications among them wherever
+  // the messages are run: an end that comes while they are run for another wait is not lost.
+  void PumpMessages() {
     plat::Message message;
     while (plat::PeekMessage(message, true)) {
-      if (message.message == kMovieNotifyMessage) notified = true;
+      if (message.message == kMovieNotifyMessage) ++notifications_;
       plat::DispatchMessage(message);
     }
-    return notified;
   }
   // Shows the opened movie in its rectangle and plays it until it has reached `position`.
-  static bool PlayedUntil(CDShowMovie& movie, int64_t position) {
+  bool PlayedUntil(CDShowMovie& movie, int64_t position) {
     if (movie.SetDisplayRect(kMovieRect) != 0 || movie.Play() != 0) return false;
     int64_t reached = 0;
     return WaitFor([&] {
@@ -42,6 +41,8 @@ class MovieWindowGuiTest : public test_support::MovieWindowTest {
       return reached >= position;
     });
   }
+
+  int notifications_ = 0;
 };
 
 TEST_F(MovieWindowGuiTest, AMoviePlaysIntoTheWindowAndItsEndNotifiesTheWindow) {
@@ -56,7 +57,10 @@ TEST_F(MovieWindowGuiTest, AMoviePlaysIntoTheWindowAndItsEndNotifiesTheWindow) {
   EXPECT_GT(LitPixels(shown, kMovieRect), 64 * 48 * 9 / 10) << "the movie's picture fills its display rectangle";
   EXPECT_EQ(ColourAt(shown, 5, 5), 0u) << "the window around it stays black";
   EXPECT_EQ(ColourAt(shown, kMovieRect.right + 5, kMovieRect.bottom + 5), 0u);
-  ASSERT_TRUE(WaitFor([&] { return PumpMessages(); })) << "the end is posted to the window";
+  ASSERT_TRUE(WaitFor([&] {
+    PumpMessages();
+    return notifications_ > 0;
+  })) << "the end is posted to the window";
   EXPECT_EQ(movie.DrainEvents(), 1);
   EXPECT_EQ(movie.GetEndEvents(), 1);
   // The disk driver takes the mix in real time and may start after a short clip has ended, so

@@ -60,7 +60,7 @@ struct OpenDialog {
   ~OpenDialog() {
     if (own_window == nullptr) return;
     // A window gone with the display, or destroyed by another client, is asked nothing more.
-    if (DisplayConnectionLost() || WasDestroyedOutside(own_window)) {
+    if (GoneFromDisplay(own_window)) {
       if (own_renderer != nullptr) own_renderer->Abandon();
       return;
     }
@@ -72,9 +72,8 @@ struct OpenDialog {
 // The window the dialog shows in has gone: the window it draws over destroyed, its own window
 // destroyed by another client, or either with the display. Nobody can answer it any more.
 bool WindowGone(const OpenDialog& dialog) {
-  if (DisplayConnectionLost()) return true;
-  if (dialog.own_window != nullptr) return WasDestroyedOutside(dialog.own_window);
-  return ScreenPresenter::Existing(dialog.window) == nullptr;
+  if (dialog.own_window != nullptr) return GoneFromDisplay(dialog.own_window);
+  return DisplayConnectionLost() || ScreenPresenter::Existing(dialog.window) == nullptr;
 }
 
 // The open dialogs, the newest last (only the window thread touches them).

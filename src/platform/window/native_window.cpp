@@ -298,7 +298,7 @@ Window::~Window() {
 
 // Calls that wait for the display's answer never return once the display is lost, and a window
 // another client destroyed has nothing left to answer for.
-bool Window::Reachable() const { return !DisplayConnectionLost() && !WasDestroyedOutside(window_); }
+bool Window::Reachable() const { return !GoneFromDisplay(window_); }
 
 Window* Window::ReachableOf(WindowId window, SDL_Window*& sdl_window) {
   sdl_window = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetWindowFromID(window) : nullptr;

@@ -209,7 +209,7 @@ ScreenPresenter::~ScreenPresenter() {
   if (primary_ != nullptr) primary_->SetPresenter(nullptr);
   window_dcs_.clear();
   if (renderer_ == nullptr) return;
-  if (DisplayConnectionLost() || WasDestroyedOutside(window_)) {
+  if (GoneFromDisplay(window_)) {
     renderer_->Abandon();
     return;
   }

@@ -176,6 +176,8 @@ bool WasDestroyedOutside(SDL_Window* window) {
   return g_Gone.count(window) != 0;
 }
 
+bool GoneFromDisplay(SDL_Window* window) { return DisplayConnectionLost() || WasDestroyedOutside(window); }
+
 bool AnyDestroyedOutside() {
   std::lock_guard guard(g_GoneLock);
   return !g_Gone.empty();

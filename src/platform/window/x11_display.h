@@ -40,6 +40,9 @@ bool DisplayConnectionLost();
 void NoteDestroyedOutside(SDL_Window* window);
 bool WasDestroyedOutside(SDL_Window* window);
 bool AnyDestroyedOutside();
+// Whether nothing more may be asked of the display about the window: the display is lost, or
+// another client destroyed the window.
+bool GoneFromDisplay(SDL_Window* window);
 // Whether the window is still on the display, as the display answers now (true where the window
 // is not on X): another client may have destroyed it since its events were read.
 bool StandsOnDisplay(SDL_Window* window);

@@ -433,10 +433,13 @@ DeviceContext* ScreenPresenter::AcquireWindowDc() {
   // context, out or being handed out, never draws into pixels that a new size frees.
   std::lock_guard guard(state_lock_);
   if (primary_ == nullptr && window_dcs_.empty()) own_screen_->ResizeToWindow(width, height);
-  Surface& screen = Screen();
-  std::shared_ptr<Surface> keep = primary_ != nullptr ? primary_->shared_from_this() : own_screen_;
+  // A primary whose last owner let go is ending: its end waits for this lock to unbind it, and
+  // meanwhile a context draws on the window's own screen.
+  std::shared_ptr<Surface> screen = primary_ != nullptr ? primary_->weak_from_this().lock() : nullptr;
+  if (screen == nullptr) screen = own_screen_;
+  const PixelView view = screen->View();
   window_dcs_.push_back(std::make_unique<DeviceContext>(
-      screen.View(), [this](const Rect& rect) { MarkDirty(rect); }, std::move(keep), &state_lock_));
+      view, [this](const Rect& rect) { MarkDirty(rect); }, std::move(screen), &state_lock_));
   return window_dcs_.back().get();
 }
 

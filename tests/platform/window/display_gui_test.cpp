@@ -219,6 +219,45 @@ TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
 }
 
+// A primary bound to the window ends on one thread while another takes the window's context:
+// the end waits for the presenter's lock to unbind it, and a context handed out meanwhile, or
+// after, draws on the window's own screen. The window thread holds that lock, through a context
+// taken before any primary, until both threads wait for it.
+TEST_F(DisplayGuiTest, AContextTakenWhileThePrimaryEndsDrawsOnTheWindowsOwnScreen) {
+  const plat::WindowId id = window_->Id();
+  std::unique_ptr<plat::DisplayDevice> device = plat::DisplayDevice::Create();
+  ASSERT_EQ(device->Initialize(nullptr), plat::DD_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(0, plat::DDSCL_NORMAL), plat::DD_OK);
+  std::shared_ptr<plat::Clipper> clipper;
+  ASSERT_EQ(device->CreateClipper(clipper), plat::DD_OK);
+  ASSERT_EQ(clipper->SetHWnd(id), plat::DD_OK);
+  plat::SurfaceDesc primary_desc;
+  primary_desc.flags = plat::DDSD_CAPS;
+  primary_desc.caps = plat::DDSCAPS_PRIMARYSURFACE;
+  plat::DeviceContext* own_screen = plat::GetDC(id);
+  ASSERT_NE(own_screen, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    std::shared_ptr<plat::Surface> primary;
+    ASSERT_EQ(device->CreateSurface(primary_desc, primary), plat::DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), plat::DD_OK);
+    plat::DeviceContext* taken = nullptr;
+    std::thread ender;
+    std::thread taker;
+    {
+      const std::unique_lock<std::mutex> held = own_screen->LockPixels();
+      ender = std::thread([ending = std::move(primary)]() mutable { ending.reset(); });
+      taker = std::thread([&] { taken = plat::GetDC(id); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ender.join();
+    taker.join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->View().bits, own_screen->View().bits);
+    EXPECT_EQ(plat::ReleaseDC(id, taken), 1);
+  }
+  EXPECT_EQ(plat::ReleaseDC(id, own_screen), 1);
+}
+
 // A thread paints into the window while it goes, as a movie's thread does: the window's end
 // waits for the context that thread holds, which comes back through its presenter; the window
 // hands out no context from its end on, not even while its SDL window still exists, and what

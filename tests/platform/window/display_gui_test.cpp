@@ -222,7 +222,8 @@ TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
 // A primary bound to the window ends on one thread while another takes the window's context:
 // the end waits for the presenter's lock to unbind it, and a context handed out meanwhile, or
 // after, draws on the window's own screen. The window thread holds that lock, through a context
-// taken before any primary, until both threads wait for it.
+// taken before any primary, while the taking thread comes to wait for it first and the ending
+// thread after, the primary's last owner gone.
 TEST_F(DisplayGuiTest, AContextTakenWhileThePrimaryEndsDrawsOnTheWindowsOwnScreen) {
   const plat::WindowId id = window_->Id();
   std::unique_ptr<plat::DisplayDevice> device = plat::DisplayDevice::Create();
@@ -240,13 +241,16 @@ TEST_F(DisplayGuiTest, AContextTakenWhileThePrimaryEndsDrawsOnTheWindowsOwnScree
     std::shared_ptr<plat::Surface> primary;
     ASSERT_EQ(device->CreateSurface(primary_desc, primary), plat::DD_OK);
     ASSERT_EQ(primary->SetClipper(clipper), plat::DD_OK);
+    const std::weak_ptr<plat::Surface> watched = primary;
     plat::DeviceContext* taken = nullptr;
     std::thread ender;
     std::thread taker;
     {
       const std::unique_lock<std::mutex> held = own_screen->LockPixels();
-      ender = std::thread([ending = std::move(primary)]() mutable { ending.reset(); });
       taker = std::thread([&] { taken = plat::GetDC(id); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ender = std::thread([ending = std::move(primary)]() mutable { ending.reset(); });
+      while (!watched.expired()) std::this_thread::yield();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ender.join();

@@ -487,11 +487,20 @@ bool AwaitClaimersFolder(int parent, const std::string& prefix, const std::optio
 }
 
 // Makes the folder of copies `staged` of this start in the open folder `parent`, in place of what
-// a copy of this process cut short left there: empty, or what failed.
-std::string MakeAnew(int parent, const Place& staged) {
-  if (!RemoveTree(parent, staged.leaf)) return Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
-  if (::mkdirat(parent, staged.leaf.c_str(), S_IRWXU) != 0) return Failed(staged.Path() + " cannot be made");
-  return {};
+// a copy of this process cut short left there, and opens it; where that fails, nothing is open
+// and `failure` says what failed.
+UniqueFd MakeAnew(int parent, const Place& staged, std::string& failure) {
+  if (!RemoveTree(parent, staged.leaf)) {
+    failure = Failed(staged.Path() + ", left by a copy cut short, cannot be removed");
+    return UniqueFd();
+  }
+  if (::mkdirat(parent, staged.leaf.c_str(), S_IRWXU) != 0) {
+    failure = Failed(staged.Path() + " cannot be made");
+    return UniqueFd();
+  }
+  UniqueFd made(::openat(parent, staged.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!made.IsOpen()) failure = Failed(staged.Path() + " cannot be opened");
+  return made;
 }
 
 // The folder that holds the engine path of a prefix, opened, and the prefix's name there.
@@ -556,16 +565,9 @@ CarriedFiles CarryPlainFiles(std::string_view engine_folder, std::string_view st
   // The claims stay, emptied, until this start's folder has taken its name or its copy failed: a
   // start still copying into one finds whose claim it is, and waits for this start's folder.
   RemoveEndedStaging(parent.get(), prefix->leaf, staged.leaf, self, TopFolder::kKept);
-  carried.failure = MakeAnew(parent.get(), staged);
-  const UniqueFd staged_folder(
-      carried.failure.empty()
-          ? ::openat(parent.get(), staged.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-          : -1);
+  const UniqueFd staged_folder = MakeAnew(parent.get(), staged, carried.failure);
   std::size_t made = 0;
-  if (carried.failure.empty()) {
-    carried.failure = staged_folder.IsOpen() ? CopyEach(from, staged_folder.get(), largest, made, carried)
-                                             : Failed(staged.Path() + " cannot be opened");
-  }
+  if (carried.failure.empty()) carried.failure = CopyEach(from, staged_folder.get(), largest, made, carried);
   if (carried.failure.empty()) {
     carried.failure =
         PutInPlace(parent.get(), staged_folder.get(), staged.leaf, *placed, from_status.st_mode, made, carried);

@@ -32,8 +32,16 @@ int CGameApp::ShowConfigSheet() {
   settings_changed_ = 0;
   const DialogModalScope modal(*this);
   const bool joystick = GetInputManager().GetJoystickCount() > 0;
+  // The sheet edits a copy of the game's settings, which the game thread goes on reading: what
+  // the player changed reaches them in a park.
+  GameSettingsBlock opened_with;
+  {
+    const CGameThreadGate::Park park(GetGameGate());
+    opened_with = game_settings_;
+  }
+  GameSettingsBlock edited = opened_with;
   // The preview reaches the player from the window thread: the lock keeps it from going away.
-  CConfigSheetModel model(game_settings_, joystick, [this](uint32_t volume) {
+  CConfigSheetModel model(edited, joystick, [this](uint32_t volume) {
     const CLockGuard lock(app_lock_);
     SetMoviePlayerVolume(static_cast<int32_t>(volume));
   });
@@ -53,8 +61,14 @@ int CGameApp::ShowConfigSheet() {
     plat::LogDiagnostic("the configuration sheet cannot be shown");
     return 0;
   }
+  const std::array<bool, kConfigPages> confirmed = view.Confirmed() ? model.Confirm() : std::array<bool, kConfigPages>{};
+  const CGameThreadGate::Park park(GetGameGate());
+  // Only what the sheet changed: the game may have changed other settings meanwhile.
+  for (std::size_t i = 0; i < edited.size(); ++i) {
+    if (edited[i] != opened_with[i]) game_settings_[i] = edited[i];
+  }
   if (!view.Confirmed()) return 0;
-  ApplyConfirmedPages(model.Confirm(), model.HintSettingsChanged());
+  ApplyConfirmedPages(confirmed, model.HintSettingsChanged());
   return 1;
 }
 

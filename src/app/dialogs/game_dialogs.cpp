@@ -31,6 +31,8 @@ void CGameApp::ShowVersionDialog() {
   const DialogModalScope modal(*this);
   CVersionDialogModel model(
       [this](bool detailed) {
+        // The report reads what the game thread uses: it is parked meanwhile.
+        const CGameThreadGate::Park park(GetGameGate());
         SystemReportFacts facts = GatherSystemReportFacts(detailed);
         facts.uses_counter = pacer_.UsesCounter();
         facts.skip_enabled = pacer_.IsSkipEnabled();

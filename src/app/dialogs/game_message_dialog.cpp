@@ -14,7 +14,7 @@ int CGameApp::ShowMessageDialog(const std::string& text, uint32_t kind, uint8_t*
   if (owner == 0) owner = GetMainWindow().IsWindow() ? GetMainWindow().GetHandle() : plat::kDesktopWindow;
   const std::string caption = title != nullptr ? title : GetAppInfo().application_name;
   plat::MessageBoxRequest request{owner, text, caption, model.AsksYesNo() ? plat::MB_YESNO : plat::MB_OK};
-  if (HasQuit()) {
+  if (IsEnding()) {
     plat::LogMessageBox(request, plat::kNotShownWhileEnding);
     return 0;
   }

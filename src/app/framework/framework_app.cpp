@@ -43,6 +43,7 @@ CFrameworkApp::CFrameworkApp() : CAppBase(true) {
   g_GuiApplication = &gui_application_;
   g_ImeContext = &ime_context_;
   g_DrawLayerFactory = &draw_layers_;
+  plat::SetSenderWait(&game_gate_);
   // Told also once the window has gone, when the exit's boxes still wait for the player.
   plat::SetSessionEndListener([] {
     if (g_FrameworkApp != nullptr) g_FrameworkApp->NoteSessionEnd();
@@ -54,6 +55,7 @@ CFrameworkApp::~CFrameworkApp() {
   worker_.Stop();
   // The background loader reads through this object's data-file layer.
   g_AsyncFileLoader.Clear();
+  plat::SetSenderWait(nullptr);
   if (g_GuiApplication == &gui_application_) g_GuiApplication = nullptr;
   if (g_ImeContext == &ime_context_) g_ImeContext = nullptr;
   if (g_DrawLayerFactory == &draw_layers_) g_DrawLayerFactory = nullptr;
@@ -299,16 +301,19 @@ void CFrameworkApp::EndGameThread() {
 }
 
 void CFrameworkApp::ThreadMain() {
+  game_gate_.EnterAsGameThread();
   if (OnThreadStart() == 0) {
     while (worker_.ShouldContinue()) {
       if (OnThreadStep() != 0) break;
     }
     OnThreadEnd();
   }
+  game_gate_.LeaveAsGameThread();
   main_window_.SendMessage(kMsgThreadEnded, 0, 0);
 }
 
 int CFrameworkApp::IdleSleep() {
+  const CGameThreadGate::Waiting waiting(game_gate_);
   plat::SleepMilliseconds(16);
   return 0;
 }

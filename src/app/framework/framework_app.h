@@ -23,6 +23,7 @@
 #include "platform/window/menu_overlay.h"
 #include "platform/files/single_instance.h"
 #include "base/threads/critical_section.h"
+#include "base/threads/game_thread_gate.h"
 #include "base/input/cursor_motion.h"
 #include "base/settings/framework_settings.h"
 #include "base/input/input_manager.h"
@@ -236,6 +237,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   const CMonitorList* GetMonitorList() const { return monitors_.get(); }
   const CScreenManager& GetScreenManager() const { return screen_; }
   CCriticalSection& GetDisplayLock() { return display_lock_; }
+  // The rule the game thread and the window thread share the game by (see game_thread_gate.h).
+  CGameThreadGate& GetGameGate() { return game_gate_; }
   AppInfo& GetAppInfo() { return info_; }
   const AppInfo& GetAppInfo() const { return info_; }
   EnvironmentBlock& GetEnvironment() { return environment_; }
@@ -249,7 +252,10 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool IsMenuOpen() const { return menu_open_.load() != 0; }
   bool IsImeOn() const { return ime_on_; }
   bool IsFullScreen() const { return full_screen_; }
-  bool IsMoviePlaying() const { return movie_playing_ != 0; }
+  bool IsMoviePlaying() const { return movie_playing_.load() != 0; }
+  // The game is ending: the quit is set, or the player closed the window of a game thread that
+  // is still ending.
+  bool IsEnding() const { return HasQuit() || closing_.load(); }
 
  protected:
   int IdleSleep();
@@ -331,10 +337,13 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   CStartUpLog start_up_log_;
   EnvironmentBlock environment_ = DefaultEnvironmentBlock();
   WindowBlock window_block_ = DefaultWindowBlock();
-  uint8_t window_behaviour_ = 0x05;
+  // Set by the scripts on the game thread, read by the window's key handling.
+  std::atomic<uint8_t> window_behaviour_{0x05};
   std::atomic<uint8_t> fatal_error_{0};
   // The session ends (a log-off, a request to end the program): nothing may hold the end up.
   bool ending_session_ = false;
+  // The player closed the window while the game thread runs: it is asked to stop.
+  std::atomic<bool> closing_{false};
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};
@@ -344,7 +353,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   uint8_t size_move_ = 0;
   uint8_t candidate_open_ = 0;
   plat::Rect text_input_area_{};
-  uint8_t movie_playing_ = 0;
+  // Written by the game thread, read by the window's paint.
+  std::atomic<uint8_t> movie_playing_{0};
   bool screen_mode_changing_ = false;
   uint8_t menu_window_open_ = 0;
   CWindow* text_window_ = nullptr;
@@ -377,6 +387,7 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   std::unique_ptr<CMonitorList> monitors_;
   CScreenManager screen_;
   CWorkerThread worker_;
+  CGameThreadGate game_gate_;
   CCriticalSection display_lock_;
   CInputManager input_;
   TrackedCursor cursor_;

@@ -5,6 +5,7 @@
 #include "app/framework/framework_app.h"
 #include "app/framework/private_messages.h"
 #include "base/threads/lock_guard.h"
+#include "platform/dialogs/dialog_host.h"
 #include "platform/events/control_key.h"
 #include "platform/system/clock.h"
 #include "platform/system/diagnostic_log.h"
@@ -82,6 +83,7 @@ int CFrameworkApp::OnActivateApp(MessageBlock& block) {
 }
 
 void CFrameworkApp::DeactivateFullScreen() {
+  const CGameThreadGate::Park park(game_gate_);
   if (menu_window_open_ != 0) {
     MessageBlock none{};
     OnExitMenuLoop(none);
@@ -98,6 +100,7 @@ void CFrameworkApp::DeactivateFullScreen() {
 }
 
 void CFrameworkApp::ActivateFullScreen() {
+  const CGameThreadGate::Park park(game_gate_);
   CLockGuard guard(display_lock_);
   pending_mode_restore_ = 0;
   RestoreLostSurfaces(1);
@@ -124,6 +127,8 @@ int CFrameworkApp::OnDisplayChange(MessageBlock& block) {
   desktop_width_ = static_cast<int32_t>(plat::LoWord(static_cast<uint32_t>(block.lparam)));
   desktop_height_ = static_cast<int32_t>(plat::HiWord(static_cast<uint32_t>(block.lparam)));
   // The system report reads the displays afresh each time it is written: only the list is kept.
+  // The game thread reads the list and the surfaces given back: it is parked meanwhile.
+  const CGameThreadGate::Park park(game_gate_);
   CLockGuard guard(display_lock_);
   if (!RebuildDisplayList()) plat::LogDiagnostic("display change: the list of displays cannot be made again");
   // In threaded mode the surfaces are given back at once, under the lock the game thread draws
@@ -144,6 +149,8 @@ bool CFrameworkApp::NeedsRepaintFromScreen() const {
 }
 
 void CFrameworkApp::PaintFromScreen(plat::DeviceContext& dc, const plat::Rect& paint) {
+  // The game thread draws into the screen that the repaint reads: it is parked meanwhile.
+  const CGameThreadGate::Park park(game_gate_);
   if (NeedsRepaintFromScreen()) screen_.Repaint(&dc, paint);
   if (!screen_.IsFullScreenScaling() || !screen_.HasBars()) return;
   for (const plat::Rect& bar : {screen_.GetBar1(), screen_.GetBar2()}) {
@@ -165,7 +172,10 @@ int CFrameworkApp::OnPaint(MessageBlock& /*block*/) {
 int CFrameworkApp::OnClose(MessageBlock& /*block*/) {
   // Without a running worker nobody would close the window for it, so it closes here.
   if (IsThreaded() && worker_.IsRunning()) {
+    closing_.store(true);
     worker_.RequestStop();
+    // A box the game thread waits for would hold its end: it ends as its close ends it.
+    plat::CloseOpenDialogs();
   } else {
     main_window_.DestroyWindow();
   }

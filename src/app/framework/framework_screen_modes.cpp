@@ -54,7 +54,9 @@ int CFrameworkApp::ChangeScreenMode(uint8_t mode, uint8_t depth, uint8_t flag) {
   if (flag == 0 && mode == window_block_[kWinScreenMode]) return 0;
   plat::Window* window = main_window_.GetPlatformWindow();
   if (!main_window_.IsWindow() || window == nullptr) return 1;
-  // The game thread draws and presents under the same lock: it never sees half a switch.
+  // The surfaces the game thread's built-ins reach are made anew: it is parked meanwhile, and it
+  // draws and presents under the display lock besides.
+  const CGameThreadGate::Park park(game_gate_);
   CLockGuard display(display_lock_);
   OnScreenModeChanging();
   screen_mode_changing_ = true;

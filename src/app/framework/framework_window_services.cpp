@@ -36,7 +36,7 @@ int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId own
   if (owner == plat::kDesktopWindow) request.style |= plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND;
   // A box would hold an ending program open until someone clicks it: the log keeps it instead.
   // None shows once the display is lost.
-  if (HasQuit() && (!shown_while_ending || plat::DisplayConnectionLost())) {
+  if (IsEnding() && (!shown_while_ending || plat::DisplayConnectionLost())) {
     plat::LogMessageBox(request, plat::kNotShownWhileEnding);
     return plat::kMessageBoxNotShown;
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -469,6 +470,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   CCriticalSection app_lock_;
   CFontList installed_fonts_;
 
+  // Runs the change of the window at once on the window thread, else posts it there.
+  void OnWindowThread(std::function<void()> change);
   // Menu command 40002: asks, and restarts at "MAIN" on yes.
   void BackToTitle();
   // Menu command 40030: the sound output's format.

@@ -26,6 +26,7 @@ bool CGameApp::InactiveWait() const {
 }
 
 void CGameApp::Wait(uint32_t milliseconds, bool threaded) {
+  const CGameThreadGate::Waiting waiting(GetGameGate());
   if (threaded) {
     GetWorkerThread().WaitStopRequest(milliseconds);
   } else {
@@ -34,6 +35,7 @@ void CGameApp::Wait(uint32_t milliseconds, bool threaded) {
 }
 
 void CGameApp::SleepUntilDue(bool threaded) {
+  const CGameThreadGate::Waiting waiting(GetGameGate());
   if (!pacer_.UsesCounter()) {
     Wait(pacer_.GetWaitHint(), threaded);
     return;
@@ -179,7 +181,7 @@ int CGameApp::FrameThreadedLoop(bool canvas) {
     if (restart_.load() != 0) return kFrameStop;
     BeginGameThreadPass();
     if (InactiveWait()) {
-      plat::SleepMilliseconds(kGameThreadIdleMs);
+      Wait(kGameThreadIdleMs, false);
       continue;
     }
     if (GetFatalError() != 0) return kFrameStop;

@@ -107,6 +107,8 @@ void CGameApp::BackToTitle() {
 
 void CGameApp::ToggleScreenMode() {
   if (GetAppInfo().allowed_screen_modes == kWindowModeOnly || !IsMenuPermitted(kMenuScreenModeToggle)) return;
+  // The switch and the frame rate it leads to change what the game thread uses: it is parked.
+  const CGameThreadGate::Park park(GetGameGate());
   {
     CLockGuard display(GetDisplayLock());
     WindowBlock& window = GetWindowSettings();

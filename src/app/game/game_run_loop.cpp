@@ -9,7 +9,6 @@
 #include "base/time/millisecond_clock.h"
 #include "game/game_script_host.h"
 #include "platform/encoding/text_encoding.h"
-#include "platform/system/clock.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -106,7 +105,10 @@ bool CGameApp::RunScriptPass(int& result) {
 
 bool CGameApp::ShouldStopRunningScript() {
   if (HasQuit()) return true;
-  if (!plat::MessageQueue::Instance().OnWindowThread()) return !GetWorkerThread().ShouldContinue();
+  if (!plat::MessageQueue::Instance().OnWindowThread()) {
+    GetGameGate().LetParkIn();
+    return !GetWorkerThread().ShouldContinue();
+  }
   return PumpMessages(game_switches_[kSwitchMouseMoves] != 0) != 0;
 }
 
@@ -116,7 +118,7 @@ bool CGameApp::ParkWhileBlockingWait() {
   const uint8_t flag = GetBlockingWaitFlag().load();
   if (flag == 0) return false;
   if (flag == kBlockingWaitRequested) GetBlockingWaitFlag().store(kBlockingWaitAcknowledged);
-  plat::SleepMilliseconds(kGameThreadIdleMs);
+  Wait(kGameThreadIdleMs, false);
   return true;
 }
 
@@ -130,7 +132,7 @@ int CGameApp::OnThreadStep() {
   if (ParkWhileBlockingWait()) return 0;
   BeginGameThreadPass();
   if (InactiveWait()) {
-    plat::SleepMilliseconds(kGameThreadIdleMs);
+    Wait(kGameThreadIdleMs, false);
     return 0;
   }
   if (GetFatalError() != 0) return 1;

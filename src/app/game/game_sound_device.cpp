@@ -43,6 +43,8 @@ void CGameApp::StartSoundDevice() {
 }
 
 int CGameApp::OnSoundDeviceCommand(MessageBlock& block) {
+  // The game thread plays through the output that is set up anew: it is parked meanwhile.
+  const CGameThreadGate::Park park(GetGameGate());
   if (auto* request = dynamic_cast<SoundDeviceRequestBlock*>(block.payload)) {
     request->words[0] = static_cast<uint32_t>(SetUpSoundOutput(*request));
   } else {

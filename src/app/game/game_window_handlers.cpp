@@ -106,6 +106,8 @@ int CGameApp::OnQueryEndSession(MessageBlock& /*block*/) {
   // The program is ending from here on: a file that cannot be written is told by the log, not
   // by a box that would hold the end until someone clicks it.
   NoteSessionEnd();
+  // What is written belongs to the game thread, which is parked meanwhile.
+  const CGameThreadGate::Park park(GetGameGate());
   SaveReadLogs();
   SaveSettings(0);
   return 1;

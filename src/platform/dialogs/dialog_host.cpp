@@ -47,6 +47,8 @@ struct OpenDialog {
   const DialogFrame* frame = nullptr;
   DialogView* view = nullptr;
   bool close_requested = false;
+  // The program ends under the dialog: it ends as its close ends it, however its view went on.
+  bool ending = false;
   // Input for the dialog came since its last frame.
   bool input_arrived = false;
   // A window of its own that takes the height of what the dialog lays out (shown once it has),
@@ -132,7 +134,7 @@ void BuildDialog(OpenDialog& dialog) {
   const bool shown = ImGui::Begin(dialog.frame->title.c_str(), close_box, flags);
   if (shown) {
     SDL_Window* window = dialog.own_window != nullptr ? dialog.own_window : SDL_GetWindowFromID(dialog.window);
-    DialogUi ui(*dialog.gui, dialog.close_requested || !open || EscapePressed(*dialog.gui), window);
+    DialogUi ui(*dialog.gui, dialog.close_requested || dialog.ending || !open || EscapePressed(*dialog.gui), window);
     dialog.view->Build(ui);
     // Where the last row ended, scrolled or not, and the window's margin below it.
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -405,6 +407,13 @@ PumpedDialog::~PumpedDialog() = default;
 bool PumpedDialog::Shown() const { return session_->Opened(); }
 
 bool PumpedDialog::Pump() { return session_->Opened() && session_->Step(); }
+
+void CloseOpenDialogs() {
+  for (OpenDialog* dialog : OpenDialogs()) {
+    dialog->ending = true;
+    dialog->input_arrived = true;
+  }
+}
 
 bool IsDialogOpen(WindowId window) { return window == 0 ? !OpenDialogs().empty() : TopDialogOf(window) != nullptr; }
 

@@ -136,6 +136,10 @@ class PumpedDialog {
   std::unique_ptr<DialogSession> session_;
 };
 
+// Every open dialog ends as its close ends it, the newest first, each at its next frame: the
+// program ends under them.
+void CloseOpenDialogs();
+
 // Whether a dialog is open over the window, or any at all (window 0).
 bool IsDialogOpen(WindowId window);
 

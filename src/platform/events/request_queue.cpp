@@ -1,9 +1,17 @@
 #include "platform/events/request_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace plat {
+namespace {
+
+std::atomic<SenderWait*> g_SenderWait{nullptr};
+
+}  // namespace
+
+void SetSenderWait(SenderWait* around) { g_SenderWait.store(around); }
 
 void RequestQueue::SetWakeUp(std::function<void()> wake_up) {
   std::lock_guard guard(lock_);
@@ -21,8 +29,16 @@ int32_t RequestQueue::SendAndWait(const Message& request, const std::function<bo
     wake_up = wake_up_;
   }
   if (wake_up) wake_up();
-  std::unique_lock guard(lock_);
-  finished_.wait(guard, [&pending] { return pending.done; });
+  const auto wait = [this, &pending] {
+    std::unique_lock guard(lock_);
+    finished_.wait(guard, [&pending] { return pending.done; });
+  };
+  if (SenderWait* around = g_SenderWait.load()) {
+    around->Around(wait);
+  } else {
+    wait();
+  }
+  std::lock_guard guard(lock_);
   return pending.result;
 }
 

@@ -13,6 +13,16 @@
 
 namespace plat {
 
+// What a thread that sends to the window thread does around its wait for the answer: one that
+// holds something the window thread may need while it serves the request lets it go for the
+// wait. One for the program, installed by the application; without one the sender just waits.
+class SenderWait {
+ public:
+  virtual ~SenderWait() = default;
+  virtual void Around(const std::function<void()>& wait) = 0;
+};
+void SetSenderWait(SenderWait* around);
+
 class RequestQueue {
  public:
   using Server = std::function<int32_t(const Message&)>;

@@ -4,11 +4,18 @@
 // chooser, which it names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dialogs/dialog_host.h"
+#include "platform/files/host_path.h"
+#include "sob_assembler.h"
 #include "support/fixed_step_game.h"
+#include "support/game_in_mode.h"
+#include "support/game_settings_files.h"
+#include "support/holds_within.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/script_only_game.h"
@@ -65,41 +72,104 @@ TEST_F(ScriptDialogsGuiTest, TheTextInputShowsTheScriptsTitleAndAClosedOneLeadsT
   EXPECT_EQ(titles, (std::vector<std::string>{"Player name", "Pick a folder"}));
 }
 
-// A question of the script waits over the window; the window's close asks whether to end over
-// it, and yes destroys the window under it: the question ends with its window, and the game ends.
-TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsQuestionEndsTheGame) {
-  std::string error;
-  ASSERT_TRUE(test_support::WriteScriptOnlyGame(game_,
-                                                ".kind script\n"
-                                                "  CallNative native(797), box, result\n"
-                                                "loop:\n"
-                                                "  Yield\n"
-                                                "  Jump loop\n"
-                                                "box: .word title, text, 0\n"
-                                                "title: .string \"Box\"\n"
-                                                "text: .string \"Go on?\"\n"
-                                                "result: .word 0\n",
-                                                error))
-      << error;
-  LogCapture log;
-  test_support::FixedStepGame run{test_support::FixedStepGame::OnScreen{}};
-  const plat::ScopedDialogWatcher player([&run](const plat::DialogShot& shot) {
-    const uint32_t window = run.Game().GetMainWindow().GetHandle();
-    if (shot.frame != 1) return false;
-    if (shot.title == "Box") {
-      SDL_Event close{};
-      close.type = SDL_WINDOWEVENT;
-      close.window.event = SDL_WINDOWEVENT_CLOSE;
-      close.window.windowID = window;
-      SDL_PushEvent(&close);
-    } else {
-      test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
+// The box a script waits for over the window, the player's answer after the window's close
+// (yes: the game ends) and whether the script's box answers the way a yes would (1 for a
+// question, a given text for the text input).
+struct ScriptBox {
+  const char* name;
+  const char* title;  // the dialog's, as the player sees it
+  const char* call;   // the source that shows the box and leaves its answer in `result`
+  bool asks;          // a question: its close must not answer yes
+};
+
+// A game whose script shows a box and then runs frames; YES.TXT is made when the box answers as
+// a yes would. Its settings are written back at its end.
+std::string ScriptShowing(const ScriptBox& box) {
+  return std::string(".kind script\n") + box.call +
+         "  Copy result, check+4\n"
+         "check:\n"
+         "  JumpIfZero 0, loop\n"
+         "  CallNative native(124), none, file\n"
+         "  Copy file, create\n"
+         "  Copy file, close\n"
+         "  CallNative native(130), create, made\n"
+         "  CallNative native(132), close, made\n"
+         "loop:\n"
+         "  Yield\n"
+         "  Jump loop\n"
+         "box: .word title, text, 0\n"
+         "dialog: .word 1, title, text\n"
+         "params: .word title, text, 0, 16, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF\n"
+         "input: .word entry\n"
+         "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n"
+         "title: .string \"Box\"\n"
+         "text: .string \"Go on?\"\n"
+         "result: .word 0\n"
+         "made: .word 0\n"
+         "none: .word 0\n"
+         "file: .word 0\n"
+         "create: .word 0, yes_name, 1\n"
+         "close: .word 0\n"
+         "yes_name: .string \"YES.TXT\"\n";
+}
+
+// A box of the script's waits over the window; the window's close asks whether to end over it,
+// and yes ends the box as its close would (the script never hears a yes) and the game in order,
+// with its settings written, in either run mode: single-threaded the window goes under the box,
+// threaded the game thread that waits for the box is let go.
+TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClosedAndTheGame) {
+  const ScriptBox boxes[] = {
+      {"796", "Box", "  CallNative native(796), box, result\n", false},
+      {"797", "Box", "  CallNative native(797), box, result\n", true},
+      {"798", "Box", "  CallNative native(798), box, result\n", true},
+      {"799", "Box", "  CallNative native(799), dialog, result\n", true},
+      {"text input", "Box", "  CallNative native(74), params, result\n  CallNative native(73), input, result\n", false},
+      {"version", "バージョン情報", "  CallNative native(24), version, result\n  Copy one, result\n", false},
+      {"settings", "入力・その他設定", "  CallNative native(24), settings, result\n  Copy one, result\n", false},
+  };
+  for (const bool threaded : {false, true}) {
+    for (const ScriptBox& box : boxes) {
+      SCOPED_TRACE(std::string(box.name) + (threaded ? ", threaded" : ", single-thread"));
+      std::string source = ScriptShowing(box);
+      // The menu commands' words: index and synchronous; a zero result to skip YES.TXT.
+      source += "version: .word 5, 1\nsettings: .word 0, 1\none: .word 0\n";
+      kvxtools::SobAssembly main;
+      std::string error;
+      ASSERT_TRUE(kvxtools::AssembleSob(source, nullptr, main, error)) << error;
+      game_.WriteFile("SCRIPT/MAIN.SOB",
+                      std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()));
+      kvxtools::AppDefinitionFile definition;
+      definition.save_folder_mode = 1;
+      definition.single_instance = 0;
+      test_support::WriteGameSettingsFiles(game_, definition);
+      // The template holds four empty parts; the written file holds the blocks.
+      const std::size_t template_size = game_.ReadFile("USER.CFG").size();
+      LogCapture log;
+      test_support::GameInMode game(threaded);
+      const plat::ScopedDialogWatcher player([&game, &box](const plat::DialogShot& shot) {
+        const uint32_t window = game.GetMainWindow().GetHandle();
+        if (shot.frame != 1) return false;
+        if (shot.title == box.title) {
+          SDL_Event close{};
+          close.type = SDL_WINDOWEVENT;
+          close.window.event = SDL_WINDOWEVENT_CLOSE;
+          close.window.windowID = window;
+          SDL_PushEvent(&close);
+        } else {
+          test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
+        }
+        return false;
+      });
+      const test_support::HangBound bound(60, "the game did not end after yes to the quit question");
+      EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
+      EXPECT_FALSE(game.GetMainWindow().IsWindow());
+      EXPECT_GT(game_.ReadFile("USER.CFG").size(), template_size) << "the settings are written at the end";
+      if (box.asks) {
+        EXPECT_FALSE(game_.Exists("YES.TXT")) << "the box answered as its close does";
+      }
+      std::filesystem::remove(game_.HostPath() + "YES.TXT");
     }
-    return false;
-  });
-  EXPECT_EQ(run.Run(game_), 0) << log.Last();
-  EXPECT_FALSE(run.GaveUp());
-  EXPECT_FALSE(run.Game().GetMainWindow().IsWindow());
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/framework/private_messages.h"
 #include "app/game/game_app.h"
 #include "base/system/app_hooks.h"
 #include "game/game_script_host.h"
@@ -30,6 +31,7 @@
 #include "script/script_context.h"
 #include "script/script_translations.h"
 #include "sob_assembler.h"
+#include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/holds_within.h"
 #include "support/log_capture.h"
@@ -124,20 +126,7 @@ TEST_F(GameRunGuiTest, TheProgramRunsMainToItsEndAndExitsWithZero) {
   EXPECT_TRUE(game_.Exists("data/kestrune/Title of the run SaveData/APP_CFG.DAT"));
 }
 
-class GameInMode : public CGameApp {
- public:
-  explicit GameInMode(bool threaded, bool translated = false) : threaded_(threaded), translated_(translated) {}
-  int SetUp() override {
-    const int result = CGameApp::SetUp();
-    environment_[kEnvThreadedMode] = threaded_ ? 1 : 0;
-    GetGameSwitches()[kSwitchTranslateScripts] = translated_ ? 1 : 0;
-    return result;
-  }
-
- private:
-  bool threaded_;
-  bool translated_;
-};
+using test_support::GameInMode;
 
 // Runs `test` with a game of kind `Game` made single-threaded, then threaded (with the words
 // `options` after the mode), the log caught and every question answered yes.
@@ -316,6 +305,46 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
     EXPECT_FALSE(game.GetMainWindow().IsWindow());
     EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
   }
+}
+
+// Counts the switches between the window and full screen that were made.
+class SwitchCountingGame : public GameInMode {
+ public:
+  using GameInMode::GameInMode;
+  void OnFullScreenEntered() override {
+    GameInMode::OnFullScreenEntered();
+    ++switches;
+  }
+  void OnWindowModeEntered() override {
+    GameInMode::OnWindowModeEntered();
+    ++switches;
+  }
+  std::atomic<int> switches{0};
+};
+
+// The player switches between the window and full screen again and again while a script that
+// never yields reads what the switch makes anew: the switch parks the game thread, which lets it
+// in at its script's stop check, so that no built-in sees the screen half made (the thread
+// sanitizer watches this run).
+TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileAScriptReadsTheScreenEndInOrder) {
+  WriteMain(".kind script\nloop:\n  CallNative native(6), state, result\n  Jump loop\n"
+            "state: .word 1\nresult: .word 0\n");
+  InEachMode<SwitchCountingGame>([this](SwitchCountingGame& game, bool) {
+    constexpr int kSwitches = 6;
+    g_stop_check_asked = false;
+    g_app_stop_check = g_ScriptStopCheckHook;
+    g_ScriptStopCheckHook = &NoteStopCheck;
+    EXPECT_EQ(RunAndCloseWhen(game,
+                              [&] {
+                                const int made = game.switches.load();
+                                if (!g_stop_check_asked || made >= kSwitches) return made >= kSwitches;
+                                game.GetMainWindow().PostMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
+                                return !test_support::HoldsWithin(60, [&] { return game.switches.load() > made; });
+                              }),
+              0);
+    EXPECT_EQ(game.switches.load(), kSwitches);
+    EXPECT_EQ(game.GetFatalError(), 0);
+  });
 }
 
 // What each stop check of a run found: the loop's passes so far, whether the close request had

@@ -589,34 +589,60 @@ class SessionGame : public TestGame {
   bool threaded_;
 };
 
+// A script that never yields and names its variable file again and again: the end of the
+// session writes that file while the script runs.
+constexpr const char* kNamingScript =
+    ".kind script\n"
+    "loop:\n"
+    "  CallNative native(34), name, result\n"
+    "  Jump loop\n"
+    "name: .word file\n"
+    "file: .string \"VARS.DAT\"\n"
+    "result: .word 0\n";
+
+// Set once a script has run long enough to be asked whether it must stop.
+std::atomic<bool> g_stop_check_asked{false};
+bool (*g_app_stop_check)() = nullptr;
+bool NoteStopCheck() {
+  g_stop_check_asked = true;
+  return g_app_stop_check();
+}
+
 // A request to end the program ends the session as a log-off does: the settings are saved when
 // the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP,
 // together or one after the other, and ends the session once; a closed terminal sends SIGHUP.
+// The end's writes wait for the game thread, however long its script runs without a frame.
 TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
-  WriteScript("MAIN", kCountingScript);
   plat::CatchEndRequests();
   struct Row {
     std::vector<int> signals;
     int while_writing;
     // The terminal closed: the standard error's reader has gone.
     bool reader_gone;
+    const char* main = kCountingScript;
   };
   for (const Row& row : {Row{{SIGTERM}, 0, false}, Row{{SIGHUP}, 0, true}, Row{{SIGTERM, SIGHUP}, 0, false},
-                         Row{{SIGTERM}, SIGHUP, false}}) {
+                         Row{{SIGTERM}, SIGHUP, false}, Row{{SIGTERM}, 0, false, kNamingScript}}) {
     const std::vector<int>& signals = row.signals;
+    WriteScript("MAIN", row.main);
     for (const bool threaded : {false, true}) {
       SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
                    " signals, the last " + std::to_string(signals.back()) + ", then " +
-                   std::to_string(row.while_writing));
+                   std::to_string(row.while_writing) + (row.main == kNamingScript ? ", a script naming its file" : ""));
       SessionGame game(threaded);
       game.request_while_writing = row.while_writing;
+      g_stop_check_asked = false;
+      g_app_stop_check = g_ScriptStopCheckHook;
+      g_ScriptStopCheckHook = &NoteStopCheck;
       std::atomic<bool> returned{false};
       const int kept_error = dup(STDERR_FILENO);
       // The lines go to the standard error, not to the test's capture.
       std::optional<plat::ScopedDiagnosticSink> standard_error;
       if (row.reader_gone) standard_error.emplace(nullptr);
       std::thread outside([&] {
-        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !returned) std::this_thread::yield();
+        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !g_stop_check_asked && !returned) {
+          std::this_thread::yield();
+        }
         if (row.reader_gone) {
           int ends[2];
           ASSERT_EQ(pipe(ends), 0);

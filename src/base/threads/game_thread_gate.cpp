@@ -1,0 +1,83 @@
+#include "base/threads/game_thread_gate.h"
+
+#include "platform/system/thread_id.h"
+
+void CGameThreadGate::EnterAsGameThread() {
+  std::unique_lock guard(lock_);
+  game_thread_.store(plat::CurrentThreadId());
+  open_depth_ = 0;
+  WaitForNoPark(guard);
+  game_inside_ = true;
+}
+
+void CGameThreadGate::LeaveAsGameThread() {
+  {
+    std::lock_guard guard(lock_);
+    game_inside_ = false;
+    game_thread_.store(0);
+  }
+  changed_.notify_all();
+}
+
+bool CGameThreadGate::OnGameThread() const { return game_thread_.load() == plat::CurrentThreadId(); }
+
+void CGameThreadGate::WaitForNoPark(std::unique_lock<std::mutex>& guard) {
+  changed_.wait(guard, [this] { return parks_ == 0; });
+}
+
+bool CGameThreadGate::Open() {
+  if (!OnGameThread()) return false;
+  if (open_depth_++ > 0) return true;
+  {
+    std::lock_guard guard(lock_);
+    game_inside_ = false;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void CGameThreadGate::Close() {
+  if (--open_depth_ > 0) return;
+  std::unique_lock guard(lock_);
+  WaitForNoPark(guard);
+  game_inside_ = true;
+}
+
+bool CGameThreadGate::BeginPark() {
+  if (OnGameThread()) return false;
+  std::unique_lock guard(lock_);
+  ++parks_;
+  park_waiting_.store(true);
+  changed_.wait(guard, [this] { return !game_inside_; });
+  return true;
+}
+
+void CGameThreadGate::EndPark() {
+  {
+    std::lock_guard guard(lock_);
+    if (--parks_ == 0) park_waiting_.store(false);
+  }
+  changed_.notify_all();
+}
+
+void CGameThreadGate::LetParkIn() {
+  if (!park_waiting_.load() || !OnGameThread() || open_depth_ > 0) return;
+  const Waiting waiting(*this);
+}
+
+void CGameThreadGate::Around(const std::function<void()>& wait) {
+  const Waiting waiting(*this);
+  wait();
+}
+
+CGameThreadGate::Waiting::Waiting(CGameThreadGate& gate) : gate_(gate), opened_(gate.Open()) {}
+
+CGameThreadGate::Waiting::~Waiting() {
+  if (opened_) gate_.Close();
+}
+
+CGameThreadGate::Park::Park(CGameThreadGate& gate) : gate_(gate), parked_(gate.BeginPark()) {}
+
+CGameThreadGate::Park::~Park() {
+  if (parked_) gate_.EndPark();
+}

@@ -1,0 +1,98 @@
+// The one rule of the threaded mode, where the game runs on a thread of its own and the window
+// thread runs the window's messages.
+//
+// The game thread holds the gate whenever it runs the game: the scripts and the built-ins they
+// call, the scene and its timer managers, the sound channels, the drawing and presenting. It lets
+// the gate go only where it waits: a frame's sleep, an idle pass, and every message it sends to the
+// window thread (the message queue tells the gate around such a wait). So while it waits, the
+// window thread may serve it with anything of the game's.
+//
+// The window thread touches the game's state only inside a park: parking takes the gate, waiting
+// until the game thread waits, and holds the game thread at its next wait until the park ends. A
+// park asked for also lets the stop check of a script that runs long hand the gate over. Parks: a
+// screen-mode switch, the surfaces given back after the display changed, the repaint of the
+// window from the screen, what a confirmed dialog changes of the game, the sound output made anew
+// and the end of the session's writes.
+//
+// Everything else the two threads share is atomic or has a lock of its own, taken for the whole
+// step: the display lock around the input devices' updates and the frame's drawing and present,
+// the application lock around the window movie, the presenter's lock around the window's pixels.
+// A park is always taken before any of those locks, never under one: the game thread may be
+// waiting for that lock while it holds the gate.
+//
+// Without a game thread (the single-thread mode) a park costs a lock and waits for nothing.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/events/request_queue.h"
+
+class CGameThreadGate final : public plat::SenderWait {
+ public:
+  CGameThreadGate() = default;
+  CGameThreadGate(const CGameThreadGate&) = delete;
+  CGameThreadGate& operator=(const CGameThreadGate&) = delete;
+
+  // The calling thread is the game thread from now on, holding the gate (once no park holds it);
+  // the end lets it go for good.
+  void EnterAsGameThread();
+  void LeaveAsGameThread();
+  bool OnGameThread() const;
+
+  // While one lives, the game thread waits and lets the gate go; nested, and nothing on another
+  // thread.
+  class Waiting {
+   public:
+    explicit Waiting(CGameThreadGate& gate);
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    CGameThreadGate& gate_;
+    bool opened_;
+  };
+
+  // While one lives, the game thread is parked at a wait; nested. On the game thread itself it
+  // parks nothing (nothing runs beside it).
+  class Park {
+   public:
+    explicit Park(CGameThreadGate& gate);
+    ~Park();
+    Park(const Park&) = delete;
+    Park& operator=(const Park&) = delete;
+
+   private:
+    CGameThreadGate& gate_;
+    bool parked_;
+  };
+
+  // The game thread, in work that runs long without waiting: hands the gate to a park that waits
+  // for it, and takes it back once the park ends.
+  void LetParkIn();
+
+  // A message sent to the window thread is a wait of the sender's.
+  void Around(const std::function<void()>& wait) override;
+
+ private:
+  // The game thread's own wait: true when this call let the gate go.
+  bool Open();
+  void Close();
+  bool BeginPark();
+  void EndPark();
+  void WaitForNoPark(std::unique_lock<std::mutex>& guard);
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::atomic<uint32_t> game_thread_{0};
+  // Under lock_: the game thread holds the gate; parks asked for or holding.
+  bool game_inside_ = false;
+  int parks_ = 0;
+  std::atomic<bool> park_waiting_{false};
+  // The game thread's nested waits; only it touches this.
+  int open_depth_ = 0;
+};

@@ -1,0 +1,24 @@
+// The game application made single-threaded or threaded (the game on a thread of its own, the
+// test's thread running the window), with its scripts translated or interpreted.
+#pragma once
+
+#include "app/game/game_app.h"
+
+namespace test_support {
+
+class GameInMode : public CGameApp {
+ public:
+  explicit GameInMode(bool threaded, bool translated = false) : threaded_(threaded), translated_(translated) {}
+  int SetUp() override {
+    const int result = CGameApp::SetUp();
+    environment_[kEnvThreadedMode] = threaded_ ? 1 : 0;
+    GetGameSwitches()[kSwitchTranslateScripts] = translated_ ? 1 : 0;
+    return result;
+  }
+
+ private:
+  bool threaded_;
+  bool translated_;
+};
+
+}  // namespace test_support

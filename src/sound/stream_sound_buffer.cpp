@@ -109,8 +109,10 @@ uint32_t CStreamSoundBuffer::Start(bool loop) {
   CLockGuard guard(lock_);
   // Set only while no worker runs, which reads it without the lock.
   loop_ = loop;
-  last_write_cursor_ = write_offset_ = deficit_ = last_play_cursor_ = 0;
+  last_write_cursor_ = deficit_ = last_play_cursor_ = 0;
+  written_end_ = 0;
   buffer_->SetCurrentPosition(0);
+  played_at_start_ = buffer_->GetPlayedFrames();
   CSoundDecoder* source =
       second_ != nullptr && played_bytes_ >= first_->GetDataSize() ? second_.get() : first_.get();
 
@@ -120,7 +122,7 @@ uint32_t CStreamSoundBuffer::Start(bool loop) {
   const uint32_t written = FillFirst(regions.first, regions.first_bytes, source);
   if (plat::SoundFailed(buffer_->Unlock(regions))) return 4;
   if (written > regions.first_bytes) return 3;
-  write_offset_ = written % ring_size_;
+  written_end_ = written;
   if (written < first_fill) deficit_ = first_fill - written;
 
   if (plat::SoundFailed(buffer_->Play(plat::DSBPLAY_LOOPING))) {
@@ -157,59 +159,67 @@ void CStreamSoundBuffer::FillSilence(uint8_t* out, uint32_t bytes) const {
 }
 
 int32_t CStreamSoundBuffer::Refill(CSoundDecoder& decoder, RefillMode mode) {
-  uint32_t play = 0;
   uint32_t write = 0;
-  buffer_->GetCurrentPosition(&play, &write);
+  buffer_->GetCurrentPosition(nullptr, &write);
   if (write == last_write_cursor_ && mode != RefillMode::kSwitchOver) return kCursorUnmoved;
 
   uint32_t request = ((ring_size_ - last_write_cursor_ + write) % ring_size_) + deficit_;
   if (request < (bytes_per_second_ >> 1)) return kFilled;
-  // Never write over what is still to be played.
-  if (write_offset_ < play && play < write_offset_ + request) request = play - write_offset_;
   last_write_cursor_ = write;
-  if (write_offset_ + request > ring_size_ && write_offset_ + request - ring_size_ > play) {
-    request = ring_size_ - write_offset_ + play;
+  // Never write over what is still to be played. The sound is decoded aside and copied after,
+  // so that the ring is written no longer than a copy takes, however long the decoder takes.
+  request = std::min(request, FreeRoom().bytes);
+  std::vector<uint8_t> block;
+  try {
+    block.resize(request);
+  } catch (const std::bad_alloc&) {
+    return 3;
   }
-
-  plat::SoundLockRegions regions;
-  if (plat::SoundFailed(LockRing(*buffer_, write_offset_, request, regions))) return 2;
-  uint32_t count = 0;
-  int32_t failure = 0;
-  if (regions.second == nullptr) {
-    request = std::min(request, regions.first_bytes);
-    count = decoder.Read(regions.first, request);
-  } else {
-    request = std::min(request, regions.first_bytes + regions.second_bytes);
-    std::vector<uint8_t> block;
-    try {
-      block.resize(request);
-      count = decoder.Read(block.data(), request);
-      const uint32_t to_first = std::min(count, regions.first_bytes);
-      std::memcpy(regions.first, block.data(), to_first);
-      std::memcpy(regions.second, block.data() + to_first, std::min(count, request) - to_first);
-    } catch (const std::bad_alloc&) {
-      failure = 3;
-    }
-  }
+  uint32_t count = decoder.Read(block.data(), request);
   if (count > request) count = 0;
-  if (plat::SoundFailed(buffer_->Unlock(regions))) return 4;
-  if (failure != 0) return failure;
-  write_offset_ = (write_offset_ + count) % ring_size_;
+  uint32_t copied = 0;
+  if (const int32_t failure = WriteRing(block.data(), count, copied); failure != 0) return failure;
   // The deficit was part of the request: a complete read has made it up.
-  deficit_ = request - count;
+  deficit_ = request - copied;
 
   if (!decoder.IsEnd()) return kFilled;
   if (loop_ || mode != RefillMode::kOrdinary) return kSourceEnded;
   // The end of a sound played once: silence behind it, so that the ring never replays it.
-  if (deficit_ != 0 && !plat::SoundFailed(LockRing(*buffer_, write_offset_, deficit_, regions))) {
-    FillSilence(regions.first, regions.first_bytes);
-    if (regions.second != nullptr) FillSilence(regions.second, regions.second_bytes);
-    const uint32_t filled = regions.first_bytes + regions.second_bytes;
-    write_offset_ = (write_offset_ + filled) % ring_size_;
-    deficit_ -= std::min(deficit_, filled);
-    buffer_->Unlock(regions);
+  if (deficit_ != 0) {
+    FillSilence(block.data(), deficit_);
+    if (WriteRing(block.data(), deficit_, copied) == 0) deficit_ -= copied;
   }
   return kSourceEnded;
+}
+
+CStreamSoundBuffer::RingRoom CStreamSoundBuffer::FreeRoom() const {
+  uint32_t play = 0;
+  uint32_t write = 0;
+  buffer_->GetCurrentPosition(&play, &write);
+  const uint32_t align = first_->GetFormat()->block_align;
+  const uint64_t played = (buffer_->GetPlayedFrames() - played_at_start_) * align;
+  // The output has taken what lies between the cursors, takes as much again while the ring is
+  // written, and reads the frame after to blend into the last. A stream that fell behind goes
+  // on beyond them, so that what it writes plays next.
+  const uint32_t lead = (ring_size_ - play + write) % ring_size_;
+  const uint64_t start = std::max(written_end_, played + 2 * lead + align);
+  return {start, static_cast<uint32_t>(played + ring_size_ - start)};
+}
+
+int32_t CStreamSoundBuffer::WriteRing(const uint8_t* data, uint32_t bytes, uint32_t& copied) {
+  copied = 0;
+  const RingRoom room = FreeRoom();
+  written_end_ = room.start;
+  const uint32_t fits = std::min(bytes, room.bytes);
+  if (fits == 0) return 0;
+  plat::SoundLockRegions regions;
+  if (plat::SoundFailed(LockRing(*buffer_, static_cast<uint32_t>(room.start % ring_size_), fits, regions))) return 2;
+  std::memcpy(regions.first, data, regions.first_bytes);
+  if (regions.second != nullptr) std::memcpy(regions.second, data + regions.first_bytes, regions.second_bytes);
+  if (plat::SoundFailed(buffer_->Unlock(regions))) return 4;
+  written_end_ += fits;
+  copied = fits;
+  return 0;
 }
 
 void CStreamSoundBuffer::UpdatePosition() {

@@ -73,6 +73,15 @@ class CStreamSoundBuffer : public CSoundBuffer {
   // Reads up to `bytes` from the decoders into the ring's first fill; the bytes written.
   uint32_t FillFirst(uint8_t* out, uint32_t bytes, CSoundDecoder*& source);
   int32_t Refill(CSoundDecoder& decoder, RefillMode mode);
+  // Where the ring's next bytes go and how many fit from there, in bytes since the start.
+  struct RingRoom {
+    uint64_t start;
+    uint32_t bytes;
+  };
+  RingRoom FreeRoom() const;
+  // Copies what fits of `bytes` to the ring's room: 0, or 2 when the buffer refused the lock and
+  // 4 the unlock. `copied` tells how much was copied.
+  int32_t WriteRing(const uint8_t* data, uint32_t bytes, uint32_t& copied);
   void UpdatePosition();
   // Waits until the play cursor reaches the next eighth of the ring, or a stop is asked for.
   void WaitForNextEighth();
@@ -91,7 +100,10 @@ class CStreamSoundBuffer : public CSoundBuffer {
   bool loop_ = false;
   CEvent wake_;
   uint32_t last_write_cursor_ = 0;
-  uint32_t write_offset_ = 0;
+  // Bytes since the start, every lap of the ring counted: the end of what was written for the
+  // cursor, and the buffer's played-frame clock at the start.
+  uint64_t written_end_ = 0;
+  uint64_t played_at_start_ = 0;
   uint32_t deficit_ = 0;
   uint32_t last_play_cursor_ = 0;
   CWorkerThread worker_;

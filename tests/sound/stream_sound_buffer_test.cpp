@@ -164,6 +164,26 @@ TEST_F(StreamSoundBufferTest, AnIntroLeadsIntoALoopingPartWithoutAGap) {
   EXPECT_FALSE(ended_);
 }
 
+// A refill starved until the output caught up with the written sound, or passed it, writes
+// nothing the output has taken or takes with its next period (silent here, as the ring began),
+// and goes on beyond them: the sound plays on there, not a lap of the ring later.
+TEST_F(StreamSoundBufferTest, AStarvedRefillGoesOnBeyondWhatTheOutputTakesNext) {
+  constexpr uint32_t kFirstFill = kRate * 7 / 2;  // seven eighths of the ring
+  constexpr uint32_t kTaken = 2 * plat::AudioDevice::kDefaultPeriodFrames + 1;
+  WriteRamp("bgm.rmp", 'i', kRate * 10);
+  for (const uint32_t starved : {kFirstFill, kFirstFill + kRate / 4}) {
+    ASSERT_EQ(stream_.Open("bgm.rmp", nullptr), 0);
+    ASSERT_EQ(stream_.Play(), 0u);
+    stream_.BeginCycles();
+    backend_.last_device->Mix(std::vector<int16_t>(2 * starved).data(), starved);
+    stream_.RunCycle();
+    const std::vector<int16_t> heard = Drive(kRate);
+    for (uint32_t i = 0; i < kRate; ++i) {
+      ASSERT_EQ(heard[i], i < kTaken ? 0 : RampSample('i', kFirstFill + i - kTaken)) << starved << " " << i;
+    }
+  }
+}
+
 TEST_F(StreamSoundBufferTest, OpenRefusesPartsOfDifferentByteRates) {
   WriteRamp("intro.rmp", 'i', 1000);
   WriteRamp("slow.rmp", 'l', 1000, 22050);

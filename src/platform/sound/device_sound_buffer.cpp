@@ -172,6 +172,8 @@ uint32_t SoundBuffer::Unlock(const SoundLockRegions& regions) {
   if (!OwnsRange(regions.first, regions.first_bytes) || !OwnsRange(regions.second, regions.second_bytes)) {
     return DSERR_INVALIDPARAM;
   }
+  // The mixer reads what was written only after taking the lock that the unlock released.
+  std::lock_guard hold(mixer_->mutex_);
   return DS_OK;
 }
 

@@ -15,20 +15,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/framework/private_messages.h"
 #include "demo_game_copy.h"
 #include "demo_reader.h"
 #include "demo_window.h"
 #include "gfx/display/screen_output_place.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/events/session_end.h"
+#include "platform/files/host_path.h"
 #include "platform/window/display_backend.h"
+#include "platform/window/message_queue.h"
 #include "support/fixed_step_game.h"
+#include "support/game_in_mode.h"
+#include "support/holds_within.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/png_file.h"
@@ -228,6 +236,60 @@ TEST_F(DemoScreenModeGuiTest, FullScreenIsKeptForTheNextStartAndTheSettingsScree
     EXPECT_EQ(run.Run(game_.HostPath()), 0);
     EXPECT_FALSE(full_screen);
   }
+}
+
+// The pixel the window shows at (x, y), read on the window thread (the test's own, inside Run)
+// while the game runs on its thread; 0 when it cannot be read.
+std::uint32_t ShownOnTheWindowThread(CGameApp& game, std::int32_t x, std::int32_t y) {
+  auto read = std::make_shared<std::promise<std::uint32_t>>();
+  std::future<std::uint32_t> pixel = read->get_future();
+  plat::MessageQueue::Instance().PostTask([&game, read, x, y] {
+    const Shown shown = ReadShown(game);
+    read->set_value(shown.pixels.empty() ? 0 : shown.At(x, y));
+  });
+  return pixel.wait_for(std::chrono::seconds(60)) == std::future_status::ready ? pixel.get() : 0;
+}
+
+// The threaded mode on a player's road: the maximize box takes the opening movie to full screen
+// and the window comes back, a click skips the movie, はじめから starts the story with its music,
+// the auto play button reads Mio's lines with her voice, and a request to end the program comes
+// while the story reads them. The game ends in order and keeps the window's mode in its settings
+// (the thread sanitizer watches this run).
+TEST_F(DemoScreenModeGuiTest, OnTheGameThreadTheMovieSwitchesAndTheStoryEndsAtARequestToEnd) {
+  plat::CatchEndRequests();
+  constexpr std::int32_t kAutoPlayX = 650;
+  constexpr std::int32_t kAutoPlayY = 590;
+  test_support::GameInMode game(true);
+  std::vector<std::string> missed;
+  std::thread player([&] {
+    const auto reached = [&missed](const char* what, const std::function<bool()>& holds) {
+      if (!test_support::HoldsWithin(120, holds)) missed.emplace_back(what);
+    };
+    reached("the movie plays", [&] { return game.IsMoviePlaying(); });
+    const std::uint32_t window = game.GetMainWindow().GetHandle();
+    SDL_Event maximized = WindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    maximized.window.windowID = window;
+    SDL_PushEvent(&maximized);
+    reached("full screen", [&] { return game.switches.load() >= 1; });
+    game.GetMainWindow().PostMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
+    reached("the window again", [&] { return game.switches.load() >= 2; });
+    const auto click_until = [&](std::int32_t x, std::int32_t y, std::int32_t pixel_x, std::int32_t pixel_y,
+                                 std::uint32_t colour) {
+      test_support::PushClick(window, x, y);
+      return ShownOnTheWindowThread(game, pixel_x, pixel_y) == (colour & 0xFFFFFF);
+    };
+    reached("the title", [&] { return click_until(kReadX, kReadY, kMoonX, kMoonY, kMoonColour); });
+    reached("the story", [&] { return click_until(kChoiceX, kTitleStartY, kLawnX, kLawnY, kLawnColour); });
+    test_support::PushClick(window, kAutoPlayX, kAutoPlayY);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(getpid(), SIGTERM);
+  });
+  const test_support::HangBound bound(900, "the threaded demo did not end at the request to end");
+  EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0);
+  player.join();
+  EXPECT_TRUE(missed.empty()) << Joined(missed) << "\n" << Joined(log_.Lines());
+  EXPECT_EQ(game.switches.load(), 2);
+  EXPECT_EQ(KeptScreenMode(game_.HostPath()), kScreenModeWindow) << "the settings are written at the end";
 }
 
 // A display that refuses full screen: the settings screen's 画面モード切替, and the maximize box

@@ -1,6 +1,9 @@
 // The game application made single-threaded or threaded (the game on a thread of its own, the
-// test's thread running the window), with its scripts translated or interpreted.
+// test's thread running the window), with its scripts translated or interpreted; it counts the
+// switches between the window and full screen that were made.
 #pragma once
+
+#include <atomic>
 
 #include "app/game/game_app.h"
 
@@ -15,6 +18,16 @@ class GameInMode : public CGameApp {
     GetGameSwitches()[kSwitchTranslateScripts] = translated_ ? 1 : 0;
     return result;
   }
+  void OnFullScreenEntered() override {
+    CGameApp::OnFullScreenEntered();
+    ++switches;
+  }
+  void OnWindowModeEntered() override {
+    CGameApp::OnWindowModeEntered();
+    ++switches;
+  }
+
+  std::atomic<int> switches{0};
 
  private:
   bool threaded_;

@@ -52,6 +52,19 @@ inline SDL_Event MotionEvent(int32_t x, int32_t y) {
   return event;
 }
 
+// The pointer moved to (x, y) of the window and its left button pressed and let go there, into
+// SDL's own queue, from any thread.
+inline void PushClick(uint32_t window, int32_t x, int32_t y) {
+  SDL_Event motion = MotionEvent(x, y);
+  motion.motion.windowID = window;
+  SDL_PushEvent(&motion);
+  for (const bool down : {true, false}) {
+    SDL_Event event = ButtonEvent(SDL_BUTTON_LEFT, down, x, y);
+    event.button.windowID = window;
+    SDL_PushEvent(&event);
+  }
+}
+
 inline SDL_Event WheelEvent(int32_t notches) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;

@@ -140,8 +140,11 @@ int CFrameworkApp::Initialize() {
     const auto desktop = plat::GetDesktopInfo();
     window_block_[kWinColourDepth] = static_cast<uint8_t>(desktop ? desktop->bits_per_pixel : 0);
   }
+  // The window's renderer, which the first frame would make, is made first: the display library
+  // keeps what making it registers without a lock, which opening the sound output reads.
+  plat::ScreenPresenter::ForWindow(main_window_.GetHandle());
   // Opening the sound output waits on nothing drawn and is slow, most of all where there is no
-  // sound: it overlaps the making of the renderer.
+  // sound: it overlaps the first screen mode and the devices' start.
   sound_head_start_ = plat::CurrentAudioBackend().StartOpeningDefaultOutput();
   if (const int code = StartScreenMode(); code != 0) {
     char text[64];
@@ -149,9 +152,6 @@ int CFrameworkApp::Initialize() {
     ShowMessageBox(text, kBoxStop, plat::kDesktopWindow);
     return kExitScreenFailed;
   }
-  // The window's renderer, which the first frame would make, is made now, while the sound
-  // output opens.
-  plat::ScreenPresenter::ForWindow(main_window_.GetHandle());
   g_ScreenManager = &screen_;
   g_SpriteDevice = &screen_;
   g_DrawObjectDevice = &screen_;
@@ -305,6 +305,8 @@ void CFrameworkApp::ThreadMain() {
   if (OnThreadStart() == 0) {
     while (worker_.ShouldContinue()) {
       if (OnThreadStep() != 0) break;
+      // Between two steps the game holds still whatever a step waited on.
+      game_gate_.LetParkIn();
     }
     OnThreadEnd();
   }

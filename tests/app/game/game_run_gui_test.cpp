@@ -307,21 +307,6 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
   }
 }
 
-// Counts the switches between the window and full screen that were made.
-class SwitchCountingGame : public GameInMode {
- public:
-  using GameInMode::GameInMode;
-  void OnFullScreenEntered() override {
-    GameInMode::OnFullScreenEntered();
-    ++switches;
-  }
-  void OnWindowModeEntered() override {
-    GameInMode::OnWindowModeEntered();
-    ++switches;
-  }
-  std::atomic<int> switches{0};
-};
-
 // The player switches between the window and full screen again and again while a script that
 // never yields reads what the switch makes anew: the switch parks the game thread, which lets it
 // in at its script's stop check, so that no built-in sees the screen half made (the thread
@@ -329,7 +314,7 @@ class SwitchCountingGame : public GameInMode {
 TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileAScriptReadsTheScreenEndInOrder) {
   WriteMain(".kind script\nloop:\n  CallNative native(6), state, result\n  Jump loop\n"
             "state: .word 1\nresult: .word 0\n");
-  InEachMode<SwitchCountingGame>([this](SwitchCountingGame& game, bool) {
+  InEachMode<GameInMode>([this](GameInMode& game, bool) {
     constexpr int kSwitches = 6;
     g_stop_check_asked = false;
     g_app_stop_check = g_ScriptStopCheckHook;

@@ -26,7 +26,7 @@ build: configure
 test: build
 	bash scripts/run-tests.sh $(BUILD_DIR) $(JOBS)
 
-# The threaded parts (application, base services, platform layer) under ThreadSanitizer.
+# The threaded parts (application, base services, platform layer, sound) under ThreadSanitizer.
 test-threads: deps
 	CMAKE_OPTIONS="$(CMAKE_OPTIONS)" bash scripts/run-thread-tests.sh build-threads $(JOBS)
 

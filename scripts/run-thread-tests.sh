@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the tests of the threaded parts (application, base services, platform layer, the movie
-# libraries' decoding, a movie drawing into a window) with ThreadSanitizer and runs them: unit
+# Builds the tests of the threaded parts (application, base services, platform layer, sound, the
+# movie libraries' decoding, a movie drawing into a window) with ThreadSanitizer and runs them: unit
 # tests directly, window tests under Xvfb. Only these test programs are built, so only their tests
 # are listed; of the scene's and the demo's window tests, only those where a movie's thread draws
-# into a window (KESTRUNE_THREAD_SANITIZED_* in CMakeLists.txt). CMAKE_OPTIONS adds options of the
+# into a window and the demo's run on its game thread (KESTRUNE_THREAD_SANITIZED_* in
+# CMakeLists.txt). CMAKE_OPTIONS adds options of the
 # build (CI's warnings as errors, say). The third argument does one step only: "build" or "test";
 # the arguments after it name more targets to build (CI builds the benchmarks here).
 set -euo pipefail
@@ -15,7 +16,8 @@ if [ "$step" != test ]; then
   # shellcheck disable=SC2086
   cmake -S . -B "$build_dir" -G Ninja -DKESTRUNE_THREAD_SANITIZE=ON ${CMAKE_OPTIONS:-}
   cmake --build "$build_dir" -j "$jobs" --target kestrune app_unit_tests base_unit_tests platform_unit_tests \
-    app_gui_tests platform_gui_tests scene_gui_tests demo_gui_tests demo movie_library_unit_tests "${more_targets[@]}"
+    sound_unit_tests app_gui_tests platform_gui_tests scene_gui_tests demo_gui_tests demo movie_library_unit_tests \
+    "${more_targets[@]}"
 fi
 if [ "$step" != build ]; then
   suppressions="$(pwd)/scripts/thread-sanitizer-suppressions.txt"

@@ -216,6 +216,12 @@ TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
   plat::DeviceContext* window_dc = plat::GetDC(window_->Id());
   ASSERT_NE(window_dc, nullptr);
   EXPECT_EQ(window_dc->View().width, kWidth / 4) << "the size asked for last, taken with no context out";
+  // A context still out keeps the size: one taken beside it after a new size has the same.
+  presenter->SetEmulatedModeSize(kWidth / 2, kHeight / 2);
+  plat::DeviceContext* beside = plat::GetDC(window_->Id());
+  ASSERT_NE(beside, nullptr);
+  EXPECT_EQ(beside->View().width, kWidth / 4) << "no new size while a context is out";
+  EXPECT_EQ(plat::ReleaseDC(window_->Id(), beside), 1);
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
 }
 

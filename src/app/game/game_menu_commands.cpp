@@ -38,6 +38,8 @@ constexpr MenuEntry kMenuEntries[] = {
 }  // namespace
 
 int CGameApp::OnMenuCommand(MessageBlock& block) {
+  // An ending game opens no dialog and switches nothing: a request keeps its refused answer.
+  if (IsEnding()) return 0;
   const uint32_t command = block.wparam & 0xFFFF;
   switch (command) {
     case kCmdBackToTitle:

@@ -257,8 +257,9 @@ HResult Surface::GetAttachedSurface(uint32_t caps, std::shared_ptr<Surface>& out
 HResult Surface::GetDC(DeviceContext*& out) {
   out = nullptr;
   if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
+  ScreenPresenter* presenter = Presenter();
   dc_ = std::make_unique<DeviceContext>(View(), [this](const Rect& rect) { NoteWritten(rect); }, nullptr,
-                                        ShownPixelsLock());
+                                        presenter != nullptr ? &presenter->PixelsLock() : nullptr);
   out = dc_.get();
   return DD_OK;
 }
@@ -286,7 +287,7 @@ HResult Surface::Restore() {
   for (const std::shared_ptr<Surface>& back : back_buffers_) back->Restore();
   if (!lost_) return DD_OK;
   {
-    const std::unique_lock pixels = LockShownPixels();
+    const HeldPixels held = LockShownPixels();
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   }
   lost_ = false;
@@ -351,21 +352,22 @@ ScreenPresenter* Surface::Presenter() const {
   return presenter_;
 }
 
-std::mutex* Surface::ShownPixelsLock() const {
-  ScreenPresenter* presenter = Presenter();
-  return presenter != nullptr ? &presenter->PixelsLock() : nullptr;
-}
-
-std::unique_lock<std::mutex> Surface::LockShownPixels() const {
-  std::mutex* lock = ShownPixelsLock();
-  return lock != nullptr ? std::unique_lock(*lock) : std::unique_lock<std::mutex>();
+// The presenter's lock is taken before the binding, as the presenter binds and unbinds: the
+// binding looked at first is taken only when it still stands.
+Surface::HeldPixels Surface::LockShownPixels() const {
+  for (;;) {
+    ScreenPresenter* presenter = Presenter();
+    std::unique_lock shown = presenter != nullptr ? std::unique_lock(presenter->PixelsLock()) : std::unique_lock<std::mutex>();
+    std::unique_lock binding(presenter_lock_);
+    if (presenter_ == presenter) return HeldPixels{std::move(shown), std::move(binding)};
+  }
 }
 
 HResult Surface::WriteShownPixels(const std::function<HResult(Rect& written)>& write) {
   Rect written;
   HResult result = DD_OK;
   {
-    const std::unique_lock pixels = LockShownPixels();
+    const HeldPixels held = LockShownPixels();
     result = write(written);
   }
   if (Failed(result)) return result;

@@ -174,12 +174,16 @@ class Surface : public std::enable_shared_from_this<Surface> {
   bool SourceRect(const Rect* requested, Rect& out) const;
   void NoteWritten(const Rect& rect);
   void ShowWritten();
-  // The lock of the presenter that shows these pixels (its reads of them, and a window's
-  // contexts drawing into them, are made under it), or null; and that lock held.
-  std::mutex* ShownPixelsLock() const;
-  std::unique_lock<std::mutex> LockShownPixels() const;
-  // Makes one write into the pixels (`write` gives the rectangle it wrote) under that lock, then
-  // tells what was written.
+  // Held over a write into the pixels: the lock of the presenter that shows them (its reads of
+  // them, and a window's contexts drawing into them, are made under it) and the binding to it,
+  // which changes only once the write is done.
+  struct HeldPixels {
+    std::unique_lock<std::mutex> shown;
+    std::unique_lock<std::mutex> binding;
+  };
+  HeldPixels LockShownPixels() const;
+  // Makes one write into the pixels (`write` gives the rectangle it wrote) under those locks,
+  // then tells what was written.
   HResult WriteShownPixels(const std::function<HResult(Rect& written)>& write);
   // A new stamp, with the whole surface counted as changed.
   void TakeNewWriteStamp();
@@ -205,6 +209,7 @@ class Surface : public std::enable_shared_from_this<Surface> {
   std::unique_ptr<DeviceContext> dc_;
   std::shared_ptr<Clipper> clipper_;
   std::vector<std::shared_ptr<Surface>> back_buffers_;  // of the front of a flip chain, in flip order
+  // Taken under the presenter's lock by its binding and unbinding.
   mutable std::mutex presenter_lock_;
   ScreenPresenter* presenter_ = nullptr;
   std::atomic<uint64_t> write_stamp_{0};

@@ -34,6 +34,7 @@
 #include "support/holds_within.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
+#include "support/outside_client.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -424,43 +425,12 @@ class ProgramRun {
   bool ended_ = false;
 };
 
-::Window FindWindowNamed(Display* display, ::Window window, const char* name) {
-  char* found_name = nullptr;
-  if (XFetchName(display, window, &found_name) != 0 && found_name != nullptr) {
-    const bool match = std::strcmp(found_name, name) == 0;
-    XFree(found_name);
-    if (match) return window;
-  }
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindowNamed(display, children[i], name);
-  if (children != nullptr) XFree(children);
-  return found;
-}
+constexpr const char* kGameTitle = "KVX DX Application";
 
-// The game's window as another client of the display sees it; 0 when it does not show within
-// ten seconds.
-::Window WaitForGameWindow(Display* display) {
-  ::Window window = 0;
-  HoldsWithin(10, [&] {
-    window = FindWindowNamed(display, DefaultRootWindow(display), "KVX DX Application");
-    return window != 0;
-  });
-  return window;
-}
-
-// The display's reports about windows that are already gone do not concern the test.
-int IgnoreRefusal(Display*, XErrorEvent*) { return 0; }
-
-// Waits until no game window is left on the display (the last program's goes with it).
-bool NoGameWindowLeft(Display* display) {
-  return HoldsWithin(10, [&] {
-    return FindWindowNamed(display, DefaultRootWindow(display), "KVX DX Application") == 0;
-  });
+// Whether the game's window shows on the display within ten seconds (or, with `shows` false, has
+// gone: the last program's goes with it).
+bool GameWindowShows(bool shows = true) {
+  return HoldsWithin(10, [shows] { return test_support::WindowTitledShows(kGameTitle) == shows; });
 }
 
 enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled };
@@ -489,9 +459,6 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
       << error;
   game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
                                                       endless.bytes.size()));
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XSetErrorHandler(&IgnoreRefusal);
   const std::pair<OutsideEnd, const char*> ends[] = {{OutsideEnd::kTerminate, "SIGTERM"},
                                                      {OutsideEnd::kInterrupt, "SIGINT"},
                                                      {OutsideEnd::kHangUp, "SIGHUP"},
@@ -500,7 +467,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
                                                      {OutsideEnd::kClientKilled, "connection killed"}};
   for (const auto& [end, name] : ends) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(NoGameWindowLeft(display));
+    ASSERT_TRUE(GameWindowShows(false));
     std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
     const std::string log = game_.HostPath() + "outside.log";
     ProgramRun run(game_.HostPath(), log);
@@ -509,8 +476,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     // script has run, after the renderer was made (a display that goes while it is being made
     // is not waited for), which may have given the window a new X window.
     ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
-    const ::Window window = WaitForGameWindow(display);
-    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(GameWindowShows());
     switch (end) {
       case OutsideEnd::kTerminate:
         kill(run.Pid(), SIGTERM);
@@ -526,16 +492,14 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         kill(run.Pid(), SIGHUP);
         break;
       case OutsideEnd::kWindowDestroyed:
-        XDestroyWindow(display, window);
+        EXPECT_TRUE(test_support::EndFromOutside(kGameTitle, test_support::ClientEnd::kDestroyWindow));
         break;
       case OutsideEnd::kClientKilled:
-        XKillClient(display, window);
+        EXPECT_TRUE(test_support::EndFromOutside(kGameTitle, test_support::ClientEnd::kKillClient));
         break;
     }
-    XSync(display, False);
     EXPECT_EQ(run.WaitForEnd(), 0) << game_.ReadFile("outside.log");
   }
-  XCloseDisplay(display);
 }
 
 // A second start of the game while the first runs ends before it opens a window, saying so in
@@ -546,16 +510,13 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
   ASSERT_TRUE(kvxtools::AssembleSob(".kind script\nloop:\n  Yield\n  Jump loop\n", nullptr, endless, error)) << error;
   game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
                                                       endless.bytes.size()));
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XSetErrorHandler(&IgnoreRefusal);
-  ASSERT_TRUE(NoGameWindowLeft(display));
+  ASSERT_TRUE(GameWindowShows(false));
   // Both starts keep their lock in the test's folder.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::string saved_runtime = runtime != nullptr ? runtime : "";
   setenv("XDG_RUNTIME_DIR", game_.HostPath().c_str(), 1);
   ProgramRun first(game_.HostPath(), game_.HostPath() + "first.log");
-  ASSERT_NE(WaitForGameWindow(display), 0u) << game_.ReadFile("first.log");
+  ASSERT_TRUE(GameWindowShows()) << game_.ReadFile("first.log");
   ProgramRun second(game_.HostPath(), game_.HostPath() + "second.log");
   // A second start that ran the endless game would not end by itself.
   const int second_status = second.WaitForEnd();
@@ -565,10 +526,9 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
   EXPECT_NE(second_log.find("the game is running already"), std::string::npos) << second_log;
   int status = 0;
   EXPECT_EQ(waitpid(first.Pid(), &status, WNOHANG), 0);
-  EXPECT_NE(WaitForGameWindow(display), 0u);
+  EXPECT_TRUE(GameWindowShows());
   kill(first.Pid(), SIGTERM);
   EXPECT_EQ(first.WaitForEnd(), 0) << game_.ReadFile("first.log");
-  XCloseDisplay(display);
 }
 
 }  // namespace

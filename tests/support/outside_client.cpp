@@ -1,7 +1,5 @@
 #include "support/outside_client.h"
 
-#include <SDL_syswm.h>
-
 #include <cstring>
 #include <memory>
 
@@ -41,35 +39,44 @@ Connection Connect() {
   return found;
 }
 
-void End(Display* display, ::Window window, ClientEnd end) {
-  if (end == ClientEnd::kDestroyWindow) {
-    XDestroyWindow(display, window);
-  } else {
-    XKillClient(display, window);
+void Act(Display* display, ::Window window, ClientAct act) {
+  switch (act) {
+    case ClientAct::kAskToClose:
+      AskToClose(display, window);
+      break;
+    case ClientAct::kDestroyWindow:
+      XDestroyWindow(display, window);
+      break;
+    case ClientAct::kKillClient:
+      XKillClient(display, window);
+      break;
   }
   XSync(display, False);
 }
 
 }  // namespace
 
-bool EndFromOutside(SDL_Window* window, ClientEnd end) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  const Connection display = Connect();
-  const bool reached = display != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE;
-  if (reached) End(display.get(), info.info.x11.window, end);
-  return reached;
-}
-
-bool EndFromOutside(const std::string& title, ClientEnd end) {
+bool ActFromOutside(const std::string& title, ClientAct act) {
   const Connection display = Connect();
   ::Window window = 0;
   const bool shows = display != nullptr && HoldsWithin(10, [&] {
     window = FindWindowTitled(display.get(), DefaultRootWindow(display.get()), title.c_str());
     return window != 0;
   });
-  if (shows) End(display.get(), window, end);
+  if (shows) Act(display.get(), window, act);
   return shows;
+}
+
+void AskToClose(Display* display, ::Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
 }
 
 bool WindowTitledShows(const std::string& title) {

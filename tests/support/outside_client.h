@@ -1,19 +1,20 @@
 // Another client of the X display that DISPLAY names, acting on a window of the program's as a
-// tool or a window manager may: destroying it, or killing the connection that made it (xkill).
+// window manager or a tool may: asking it to close (its close box), destroying it, or killing the
+// connection that made it (xkill).
 #pragma once
-
-#include <SDL.h>
 
 #include <string>
 
+struct _XDisplay;
+
 namespace test_support {
 
-enum class ClientEnd { kDestroyWindow, kKillClient };
+enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient };
 
-// False when the display or the window cannot be reached.
-bool EndFromOutside(SDL_Window* window, ClientEnd end);
-// The window titled `title`, once it shows (within ten seconds); false when none shows.
-bool EndFromOutside(const std::string& title, ClientEnd end);
+// On the window titled `title`, once it shows (within ten seconds); false when none shows.
+bool ActFromOutside(const std::string& title, ClientAct act);
+// Asks the window of the display to close, as a window manager's close box does.
+void AskToClose(_XDisplay* display, unsigned long window);
 // Whether a window titled `title` shows on the display.
 bool WindowTitledShows(const std::string& title);
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +36,8 @@
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
 #include "support/outside_client.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_process.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -433,40 +436,81 @@ bool GameWindowShows(bool shows = true) {
   return HoldsWithin(10, [shows] { return test_support::WindowTitledShows(kGameTitle) == shows; });
 }
 
-enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled };
+enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled, kDisplayLost };
 
-// However the running program is ended from outside, it ends in order with status 0.
+// How the running program is ended from outside, over what its script opened (a built-in call
+// that shows a dialog), once the window's close has asked whether to end or not, in either mode.
+struct OutsideEndRow {
+  const char* name;
+  OutsideEnd end;
+  const char* opens = "";
+  bool asked_to_close = false;
+  bool threaded = false;
+};
+
+constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
+constexpr const char* kOpensBox = "  CallNative native(797), box, result\n";
+constexpr const char* kOpensTextInput = "  CallNative native(73), input, result\n";
+
+// The script makes RUNNING.TXT at its start, makes the call that opens a dialog, and then runs
+// frames until it is ended.
+std::string EndlessMain(const char* opens) {
+  return std::string(".kind script\n"
+                     "  CallNative native(124), none, file\n"
+                     "  Copy file, create\n"
+                     "  Copy file, close\n"
+                     "  CallNative native(130), create, result\n"
+                     "  CallNative native(132), close, result\n") +
+         opens +
+         "loop:\n"
+         "  Yield\n"
+         "  Jump loop\n"
+         "none: .word 0\n"
+         "result: .word 0\n"
+         "file: .word 0\n"
+         "create: .word 0, name, 1\n"
+         "close: .word 0\n"
+         "name: .string \"RUNNING.TXT\"\n"
+         "sheet: .word 0, 0\n"
+         "box: .word name, name, 0\n"
+         "input: .word entry\n"
+         "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n";
+}
+
+// However the running program is ended from outside, also while a dialog waits over its window,
+// it ends in order with status 0 and writes its settings (USER.CFG, removed before the end). A
+// display lost is that of an X server of the row's own, killed.
 TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
-  kvxtools::SobAssembly endless;
-  std::string error;
-  // The script makes RUNNING.TXT at its start, and then runs frames until it is ended.
-  ASSERT_TRUE(kvxtools::AssembleSob(".kind script\n"
-                                    "  CallNative native(124), none, file\n"
-                                    "  Copy file, create\n"
-                                    "  Copy file, close\n"
-                                    "  CallNative native(130), create, result\n"
-                                    "  CallNative native(132), close, result\n"
-                                    "loop:\n"
-                                    "  Yield\n"
-                                    "  Jump loop\n"
-                                    "none: .word 0\n"
-                                    "result: .word 0\n"
-                                    "file: .word 0\n"
-                                    "create: .word 0, name, 1\n"
-                                    "close: .word 0\n"
-                                    "name: .string \"RUNNING.TXT\"\n",
-                                    nullptr, endless, error))
-      << error;
-  game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
-                                                      endless.bytes.size()));
-  const std::pair<OutsideEnd, const char*> ends[] = {{OutsideEnd::kTerminate, "SIGTERM"},
-                                                     {OutsideEnd::kInterrupt, "SIGINT"},
-                                                     {OutsideEnd::kHangUp, "SIGHUP"},
-                                                     {OutsideEnd::kLogOff, "SIGTERM and SIGHUP"},
-                                                     {OutsideEnd::kWindowDestroyed, "window destroyed"},
-                                                     {OutsideEnd::kClientKilled, "connection killed"}};
-  for (const auto& [end, name] : ends) {
-    SCOPED_TRACE(name);
+  kvxtools::AppDefinitionFile written_settings;
+  written_settings.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, written_settings);
+  const OutsideEndRow rows[] = {
+      {"SIGTERM", OutsideEnd::kTerminate},
+      {"SIGINT", OutsideEnd::kInterrupt},
+      {"SIGHUP", OutsideEnd::kHangUp},
+      {"SIGTERM and SIGHUP", OutsideEnd::kLogOff},
+      {"window destroyed", OutsideEnd::kWindowDestroyed},
+      {"connection killed", OutsideEnd::kClientKilled},
+      {"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet},
+      {"window destroyed under the settings sheet, threaded", OutsideEnd::kWindowDestroyed, kOpensSheet, false, true},
+      {"display lost under the quit question over the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, true},
+      {"display lost under the quit question over the settings sheet, threaded", OutsideEnd::kDisplayLost,
+       kOpensSheet, true, true},
+      {"display lost under the quit question over a script's box, threaded", OutsideEnd::kDisplayLost, kOpensBox,
+       true, true},
+      {"window destroyed under the text input, threaded", OutsideEnd::kWindowDestroyed, kOpensTextInput, false,
+       true}};
+  for (const OutsideEndRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteMain(EndlessMain(row.opens));
+    test_support::WriteUserSettings(game_, row.threaded);
+    std::optional<test_support::SpawnedProcess> server;
+    std::optional<ScopedEnvironment> own_display;
+    if (row.end == OutsideEnd::kDisplayLost) {
+      const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
+      ASSERT_FALSE(display.empty());
+      own_display.emplace("DISPLAY", display.c_str());
+    }
     ASSERT_TRUE(GameWindowShows(false));
     std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
     const std::string log = game_.HostPath() + "outside.log";
@@ -474,10 +518,18 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     ASSERT_GT(run.Pid(), 0);
     // The end comes while frames run, however long a loaded machine takes to start: once the
     // script has run, after the renderer was made (a display that goes while it is being made
-    // is not waited for), which may have given the window a new X window.
+    // is not waited for), which may have given the window a new X window. A dialog, and the
+    // question over it, show a moment after they are asked for.
     ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
     ASSERT_TRUE(GameWindowShows());
-    switch (end) {
+    const auto shown = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+    if (*row.opens != '\0') shown();
+    if (row.asked_to_close) {
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
+      shown();
+    }
+    std::filesystem::remove(game_.HostPath() + "USER.CFG");
+    switch (row.end) {
       case OutsideEnd::kTerminate:
         kill(run.Pid(), SIGTERM);
         break;
@@ -492,13 +544,17 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         kill(run.Pid(), SIGHUP);
         break;
       case OutsideEnd::kWindowDestroyed:
-        EXPECT_TRUE(test_support::EndFromOutside(kGameTitle, test_support::ClientEnd::kDestroyWindow));
+        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
         break;
       case OutsideEnd::kClientKilled:
-        EXPECT_TRUE(test_support::EndFromOutside(kGameTitle, test_support::ClientEnd::kKillClient));
+        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
+        break;
+      case OutsideEnd::kDisplayLost:
+        server->Kill();
         break;
     }
     EXPECT_EQ(run.WaitForEnd(), 0) << game_.ReadFile("outside.log");
+    EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
   }
 }
 

@@ -159,7 +159,7 @@ TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowOrItsDestructionByAnotherClient
       SDL_Window* window = WindowTitled(kCaption);
       ASSERT_NE(window, nullptr);
       if (destroyed) {
-        ASSERT_TRUE(test_support::EndFromOutside(window, test_support::ClientEnd::kDestroyWindow));
+        ASSERT_TRUE(test_support::ActFromOutside(kCaption, test_support::ClientAct::kDestroyWindow));
       } else {
         AskToClose(window);
       }

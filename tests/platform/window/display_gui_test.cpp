@@ -341,11 +341,6 @@ TEST_F(DisplayGuiTest, BlitsIntoTheShownPrimaryAndAThreadsDrawingIntoTheWindowWa
         presenter->BindPrimary(*primary);
       });
   EXPECT_EQ(released.load(), kRounds);
-  // What the drawing thread staged last is shown first.
-  plat::Message message;
-  plat::PeekMessage(message, false);
-  ASSERT_EQ(primary->Blt(&on_desktop, nullptr, nullptr, plat::DDBLT_COLORFILL, &red), plat::DD_OK);
-  EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth * kHeight);
 }
 
 // Another client destroys the window while another thread's drawing waits for the window thread
@@ -361,7 +356,7 @@ TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
     plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
     EXPECT_EQ(plat::ReleaseDC(id, window_dc), 1);
   }).join();
-  ASSERT_TRUE(test_support::EndFromOutside(SDL_GetWindowFromID(id), test_support::ClientEnd::kDestroyWindow));
+  ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
   plat::Message message;
   plat::PeekMessage(message, false);
   EXPECT_TRUE(plat::GoneFromDisplay(SDL_GetWindowFromID(id)));

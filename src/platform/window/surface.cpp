@@ -357,7 +357,8 @@ ScreenPresenter* Surface::Presenter() const {
 Surface::HeldPixels Surface::LockShownPixels() const {
   for (;;) {
     ScreenPresenter* presenter = Presenter();
-    std::unique_lock shown = presenter != nullptr ? std::unique_lock(presenter->PixelsLock()) : std::unique_lock<std::mutex>();
+    std::unique_lock shown =
+        presenter != nullptr ? std::unique_lock(presenter->PixelsLock()) : std::unique_lock<std::mutex>();
     std::unique_lock binding(presenter_lock_);
     if (presenter_ == presenter) return HeldPixels{std::move(shown), std::move(binding)};
   }

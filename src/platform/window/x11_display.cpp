@@ -205,10 +205,14 @@ bool GoneBeforeDrawing(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (GoneFromDisplay(window) || !X11InfoOf(window, info)) return GoneFromDisplay(window);
   Display* display = info.info.x11.display;
+  // What the display sent is read without waiting for more: its loss is known from here on, and a
+  // destruction it told of is found in the queue before SDL takes it.
   XEventsQueued(display, QueuedAfterReading);
   DestructionLook look{info.info.x11.window, false};
   XEvent taken;
-  if (!DisplayConnectionLost()) XCheckIfEvent(display, &taken, &NoteTellsDestruction, reinterpret_cast<XPointer>(&look));
+  if (!DisplayConnectionLost()) {
+    XCheckIfEvent(display, &taken, &NoteTellsDestruction, reinterpret_cast<XPointer>(&look));
+  }
   if (look.told) NoteDestroyedOutside(window);
   return GoneFromDisplay(window);
 }

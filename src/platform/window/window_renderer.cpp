@@ -84,9 +84,8 @@ void WindowRenderer::FollowWindowSize() {
 }
 
 void WindowRenderer::Present() {
-  // What was rendered reaches the window only here (SDL draws its queued work as it presents):
-  // the display's word is read again, since it may have gone while the frame was made.
-  if (GoneBeforeDrawing(window_)) return;
+  // What was rendered reaches the window only here (SDL draws its queued work as it presents).
+  if (GoneBeforePresenting(window_)) return;
   if (picture_ == nullptr) {
     SDL_RenderPresent(renderer_);
     return;

@@ -199,15 +199,17 @@ Bool NoteTellsDestruction(Display* /*display*/, XEvent* event, XPointer look_at)
   return False;
 }
 
-}  // namespace
-
-bool GoneBeforeDrawing(SDL_Window* window) {
+// What the display sent is read, after a round trip or without waiting for more: its loss is
+// known from here on, and a destruction it told of is found in the queue before SDL takes it.
+bool GoneAfterReading(SDL_Window* window, bool round_trip) {
   SDL_SysWMinfo info;
   if (GoneFromDisplay(window) || !X11InfoOf(window, info)) return GoneFromDisplay(window);
   Display* display = info.info.x11.display;
-  // What the display sent is read without waiting for more: its loss is known from here on, and a
-  // destruction it told of is found in the queue before SDL takes it.
-  XEventsQueued(display, QueuedAfterReading);
+  if (round_trip) {
+    XSync(display, False);
+  } else {
+    XEventsQueued(display, QueuedAfterReading);
+  }
   DestructionLook look{info.info.x11.window, false};
   XEvent taken;
   if (!DisplayConnectionLost()) {
@@ -216,6 +218,12 @@ bool GoneBeforeDrawing(SDL_Window* window) {
   if (look.told) NoteDestroyedOutside(window);
   return GoneFromDisplay(window);
 }
+
+}  // namespace
+
+bool GoneBeforeDrawing(SDL_Window* window) { return GoneAfterReading(window, false); }
+
+bool GoneBeforePresenting(SDL_Window* window) { return GoneAfterReading(window, true); }
 
 bool StandsOnDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "demo_game_copy.h"
+#include "support/game_settings_files.h"
 #include "support/half_width_names.h"
+#include "support/outside_client.h"
+#include "support/spawned_process.h"
 
 namespace {
 
@@ -28,9 +32,11 @@ class DemoProgramGuiTest : public DemoGameCopyTest {
   // A file of the build folder (the fixture has checked that it is named).
   static std::string Built(const char* file) { return std::string(std::getenv("KESTRUNE_TOOLS_DIR")) + "/" + file; }
 
-  // Starts `program` on the game's copy, and once `until` answers true for the program's pid asks
-  // it to end and waits for its end: its wait status; `printed` what it wrote on both streams.
-  int RunAndEnd(const std::string& program, const std::function<bool(pid_t)>& until, std::string& printed) {
+  // Starts `program` on the game's copy, and once `until` answers true for the program's pid ends
+  // it with `end` (by default a request to end) and waits for its end: its wait status; `printed`
+  // what it wrote on both streams.
+  int RunAndEnd(const std::string& program, const std::function<bool(pid_t)>& until, std::string& printed,
+                const std::function<void(pid_t)>& end = [](pid_t child) { kill(child, SIGTERM); }) {
     const std::string argument = "/L" + game_.HostPath();
     const std::string log = game_.HostPath() + "printed.log";
     const pid_t child = fork();
@@ -42,7 +48,7 @@ class DemoProgramGuiTest : public DemoGameCopyTest {
       _exit(127);
     }
     while (!until(child)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(child, SIGTERM);
+    end(child);
     int status = 0;
     waitpid(child, &status, 0);
     std::ifstream stream(log);
@@ -50,6 +56,14 @@ class DemoProgramGuiTest : public DemoGameCopyTest {
     text << stream.rdbuf();
     printed = text.str();
     return status;
+  }
+
+  // Whether the program has loaded the movie player `player`, as it does with its first movie.
+  static bool PlayerLoaded(pid_t child, const std::string& player) {
+    std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(player) != std::string::npos;
   }
 };
 
@@ -83,10 +97,7 @@ TEST_F(DemoProgramGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheProgramPlaysT
   const int status = RunAndEnd(
       program_folder.HostPath() + "kestrune",
       [&](pid_t child) {
-        std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
-        std::stringstream text;
-        text << maps.rdbuf();
-        playing = text.str().find(player) != std::string::npos;
+        playing = PlayerLoaded(child, player);
         return playing || ++polls > 600;
       },
       printed);
@@ -94,6 +105,47 @@ TEST_F(DemoProgramGuiTest, CopiedIntoAFolderNamedInHalfWidthKanaTheProgramPlaysT
   EXPECT_EQ(printed.find("movies are not played"), std::string::npos) << printed;
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
   EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+}
+
+// The display lost, or the game's window destroyed by another client, while the opening movie
+// draws into the window from its own thread: the program ends in order in either mode, writing
+// its settings (USER.CFG, removed before the end). The display is an X server of the test's own,
+// killed.
+TEST_F(DemoProgramGuiTest, TheWindowGoneDuringTheOpeningMovieEndsTheProgramInOrder) {
+  for (const bool threaded : {false, true}) {
+    for (const bool display_lost : {true, false}) {
+      SCOPED_TRACE(std::string(display_lost ? "display lost" : "window destroyed") +
+                   (threaded ? ", threaded" : ", single-thread"));
+      test_support::WriteUserSettings(game_, threaded);
+      std::optional<test_support::SpawnedProcess> server;
+      const std::string display = test_support::StartXvfb(server, "1024x768x24", "demo_program_gone_xvfb.log");
+      ASSERT_FALSE(display.empty());
+      const ScopedEnvironment own_display("DISPLAY", display.c_str());
+      // The end comes a second into the movie, the player loaded with it.
+      int polls = 0;
+      int polls_playing = 0;
+      std::string printed;
+      const int status = RunAndEnd(
+          Built("kestrune"),
+          [&](pid_t child) {
+            polls_playing += PlayerLoaded(child, Built("movie_player.so")) ? 1 : 0;
+            return polls_playing > 10 || ++polls > 600;
+          },
+          printed,
+          [&](pid_t) {
+            std::filesystem::remove(game_.HostPath() + "USER.CFG");
+            if (display_lost) {
+              server->Kill();
+            } else {
+              EXPECT_TRUE(test_support::ActFromOutside("Kestrune Demo", test_support::ClientAct::kDestroyWindow));
+            }
+          });
+      EXPECT_GT(polls_playing, 10) << printed;
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+      EXPECT_TRUE(game_.Exists("USER.CFG")) << printed;
+    }
+  }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "support/fixed_step_game.h"
 #include "support/log_capture.h"
 #include "support/holds_within.h"
+#include "support/outside_client.h"
 #include "support/png_file.h"
 #include "support/program_run.h"
 #include "support/scoped_environment.h"
@@ -790,17 +791,7 @@ class EightBitDesktop {
   }
 
   // Asks the window to close, as a window manager's close box does.
-  void Close(::Window window) const {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
+  void Close(::Window window) const { test_support::AskToClose(display_, window); }
 
  private:
   std::optional<test_support::SpawnedProcess> server_;

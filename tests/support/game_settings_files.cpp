@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings/framework_settings.h"
+
 namespace test_support {
 namespace {
 
@@ -16,6 +18,13 @@ kvxtools::AppDefinitionFile ReadOnlySettingsDefinition() {
   kvxtools::AppDefinitionFile definition;
   definition.save_folder_mode = 5;
   return definition;
+}
+
+void WriteUserSettings(const TempGameFolder& game, bool threaded) {
+  EnvironmentBlock environment = DefaultEnvironmentBlock();
+  environment[kEnvThreadedMode] = threaded ? 1 : 0;
+  Write(game, "USER.CFG",
+        kvxtools::WriteUserConfigFile(kvxtools::UserConfigFile{{environment.begin(), environment.end()}, {}, {}, {}}));
 }
 
 void WriteGameSettingsFiles(const TempGameFolder& game, const kvxtools::AppDefinitionFile& definition,

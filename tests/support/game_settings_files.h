@@ -11,6 +11,10 @@ namespace test_support {
 // Save-folder kind 5 by default: the settings are read from the game folder and never written.
 kvxtools::AppDefinitionFile ReadOnlySettingsDefinition();
 
+// The user's settings file with the program's defaults written out, in the mode given (a
+// template's empty blocks keep the defaults, the single-thread mode among them).
+void WriteUserSettings(const TempGameFolder& game, bool threaded);
+
 void WriteGameSettingsFiles(const TempGameFolder& game,
                             const kvxtools::AppDefinitionFile& definition = ReadOnlySettingsDefinition(),
                             const kvxtools::AppInformationFile& information = {});

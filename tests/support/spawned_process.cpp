@@ -57,6 +57,13 @@ std::optional<int> SpawnedProcess::EndedWithin(int seconds) {
   return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
+void SpawnedProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& screen, const std::string& log) {
   int ready[2];
   if (pipe(ready) != 0) return "";

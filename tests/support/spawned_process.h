@@ -26,6 +26,8 @@ class SpawnedProcess {
   int Error() const { return error_; }
   // Its exit status when it ended by itself within `seconds`; none otherwise.
   std::optional<int> EndedWithin(int seconds);
+  // Ends it at once (SIGKILL), as a crash ends a program.
+  void Kill();
 
  private:
   pid_t pid_ = -1;

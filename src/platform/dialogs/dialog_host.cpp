@@ -38,6 +38,9 @@ ImVec4 ColourOf(uint32_t rgb) {
                 static_cast<float>(rgb & 0xFF) / 255.0F, 1.0F);
 }
 
+struct OpenDialog;
+bool WindowGone(const OpenDialog& dialog);
+
 struct OpenDialog {
   WindowId window = 0;
   // A window of the dialog's own, when it has no owner to draw over.
@@ -60,22 +63,27 @@ struct OpenDialog {
   bool awaits_showing = false;
 
   ~OpenDialog() {
+    // A window gone with the display, or destroyed, is asked nothing more: what was made with its
+    // renderer goes with the renderer, or with the process.
+    const bool gone = WindowGone(*this);
+    if (gone && gui != nullptr) gui->Abandon();
     if (own_window == nullptr) return;
-    // A window gone with the display, or destroyed by another client, is asked nothing more.
-    if (GoneFromDisplay(own_window)) {
+    if (gone) {
       if (own_renderer != nullptr) own_renderer->Abandon();
       return;
     }
+    gui.reset();
     own_renderer.reset();
     SDL_DestroyWindow(own_window);
   }
 };
 
-// The window the dialog shows in has gone: the window it draws over destroyed, its own window
-// destroyed by another client, or either with the display. Nobody can answer it any more.
+// The window the dialog shows in has gone: the window it draws over destroyed (by the program or
+// another client), its own window destroyed by another client, or either with the display.
+// Nobody can answer it any more, and nothing may be drawn into it.
 bool WindowGone(const OpenDialog& dialog) {
-  if (dialog.own_window != nullptr) return GoneFromDisplay(dialog.own_window);
-  return DisplayConnectionLost() || ScreenPresenter::Existing(dialog.window) == nullptr;
+  if (dialog.own_window != nullptr) return GoneBeforeDrawing(dialog.own_window);
+  return ScreenPresenter::Existing(dialog.window) == nullptr || GoneBeforeDrawing(SDL_GetWindowFromID(dialog.window));
 }
 
 // The open dialogs, the newest last (only the window thread touches them).

@@ -10,6 +10,7 @@
 #include "platform/events/dropped_files.h"
 #include "platform/events/input_state.h"
 #include "platform/window/dialog_overlay.h"
+#include "platform/window/display_wait.h"
 #include "platform/window/menu_overlay.h"
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
@@ -24,8 +25,10 @@ namespace {
 constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 constexpr int kWaitSliceMs = 100;
 
+// SDL's video runs on this thread, on a display that is still there: once the display is lost
+// the thread waits for the queue alone, and nothing wakes it through the display.
 bool VideoOnThisThread(uint32_t window_thread) {
-  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && CurrentThreadId() == window_thread;
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayConnectionLost() && CurrentThreadId() == window_thread;
 }
 
 // A pointer event placed on the picture the window is drawn at: the window manager may show
@@ -105,6 +108,7 @@ bool MessageQueue::Peek(Message& out, bool remove) {
   if (!OnWindowThread()) return false;
   ServeRequests();
   ReadSdlEvents();
+  RunPostedTasks();
   return TakeQueued(out, remove);
 }
 
@@ -119,9 +123,10 @@ void MessageQueue::Wait() {
   for (;;) {
     ServeRequests();
     ReadSdlEvents();
+    RunPostedTasks();
     if (HasQueued()) return;
     if (VideoOnThisThread(window_thread_)) {
-      SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+      WaitForDisplay(kWaitSliceMs);
     } else {
       std::unique_lock guard(lock_);
       arrived_.wait_for(guard, kWaitSlice);
@@ -133,7 +138,7 @@ bool MessageQueue::WaitForEvent(uint32_t timeout_ms) {
   if (!OnWindowThread()) return false;
   ServeRequests();
   if (HasQueued()) return true;
-  if (VideoOnThisThread(window_thread_)) return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms)) != 0;
+  if (VideoOnThisThread(window_thread_)) return WaitForDisplay(timeout_ms);
   std::unique_lock guard(lock_);
   return arrived_.wait_for(guard, std::chrono::milliseconds(timeout_ms)) == std::cv_status::no_timeout;
 }
@@ -298,6 +303,9 @@ void MessageQueue::EndSession() {
 void MessageQueue::ServeRequests() {
   if (TakeEndRequest()) EndSession();
   requests_.ServePending([this](const Message& request) { return Dispatch(request); });
+}
+
+void MessageQueue::RunPostedTasks() {
   // Made only when tasks wait: the queue is served many times a frame, mostly with none.
   std::vector<std::function<void()>> tasks;
   {
@@ -316,12 +324,12 @@ void MessageQueue::PostTask(std::function<void()> task) {
 }
 
 void MessageQueue::ReadSdlEvents() {
-  if (!VideoOnThisThread(window_thread_)) return;
   if (DisplayConnectionLost()) {
     // Every window went with the display.
     for (const WindowId window : Windows()) PassOnDestruction(window);
     return;
   }
+  if (!VideoOnThisThread(window_thread_)) return;
   if (const std::optional<Point> desktop = ReadDesktopResize()) PassOnDesktopResize(*desktop);
   SDL_Event event;
   std::set<WindowId> resized;
@@ -441,8 +449,10 @@ bool MessageQueue::HasQueued() const {
 
 void MessageQueue::WakeUp() {
   arrived_.notify_all();
-  // The window thread itself is never asleep when it queues something.
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || OnWindowThread()) return;
+  // The window thread itself is never asleep when it queues something; once the display is lost
+  // it waits for the queue alone (VideoOnThisThread); on X it waits on the display's connection
+  // and a word of the program's own (WaitForDisplay).
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || DisplayConnectionLost() || OnWindowThread() || WakeDisplayWait()) return;
   uint32_t type = wake_event_.load();
   if (type == 0) {
     uint32_t expected = 0;

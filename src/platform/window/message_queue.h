@@ -53,8 +53,9 @@ class MessageQueue {
   int Get(Message& out);
   // Blocks until a message is there to be read, serving sent requests meanwhile.
   void Wait();
-  // Blocks until a message, a request or any event of the display arrives (input that an open
-  // dialog takes included), or `timeout_ms` has passed; false when the time ran out.
+  // Blocks until a message, a request, a task or any event of the display arrives (input that an
+  // open dialog takes included), or `timeout_ms` has passed; false when the time ran out. Tasks
+  // wait for the next read.
   bool WaitForEvent(uint32_t timeout_ms);
 
   // Queues a message; false when the window does not exist (window 0 is always accepted).
@@ -87,8 +88,11 @@ class MessageQueue {
     bool enabled = true;
   };
 
-  // Sent requests, then posted tasks.
+  // The end of the session and sent requests.
   void ServeRequests();
+  // Run after the display's events are read: a task drawing into a window that another client
+  // destroyed then knows it is gone.
+  void RunPostedTasks();
   std::vector<WindowId> Windows() const;
   void PassOnDestruction(const SDL_SysWMmsg& event);
   void PassOnDestruction(WindowId window);

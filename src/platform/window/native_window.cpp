@@ -328,7 +328,7 @@ void Window::SetIcon(const uint32_t* pixels, int32_t width, int32_t height) {
 }
 
 void Window::Show() {
-  SDL_ShowWindow(window_);
+  if (Reachable()) SDL_ShowWindow(window_);
   style_ |= WS_VISIBLE;
 }
 
@@ -338,7 +338,9 @@ void Window::Hide() {
 }
 
 void Window::Minimize() { SDL_MinimizeWindow(window_); }
-void Window::Restore() { SDL_RestoreWindow(window_); }
+void Window::Restore() {
+  if (Reachable()) SDL_RestoreWindow(window_);
+}
 void Window::Raise() { SDL_RaiseWindow(window_); }
 void Window::SetTopmost(bool topmost) { SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE); }
 

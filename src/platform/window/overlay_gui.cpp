@@ -211,6 +211,8 @@ bool OverlayGui::Frame(SDL_Renderer* renderer, const std::function<void()>& buil
   return true;
 }
 
+void OverlayGui::Abandon() { state_->font_texture = nullptr; }
+
 const std::vector<SDL_Scancode>& OverlayGui::PressedKeys() const { return state_->pressed_last_frame; }
 
 bool OverlayGui::CoversText(const std::string& text) const {

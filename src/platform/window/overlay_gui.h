@@ -37,6 +37,8 @@ class OverlayGui {
   bool Frame(SDL_Renderer* renderer, const std::function<void()>& build);
   // The keys pressed since the frame before, in order (SDL scancodes).
   const std::vector<SDL_Scancode>& PressedKeys() const;
+  // Leaves the textures it made to the renderer they were made with, whose window is gone.
+  void Abandon();
   // Whether the font drew every character of the UTF-8 text with a glyph of its own (not the
   // fallback one); false before the first frame.
   bool CoversText(const std::string& text) const;

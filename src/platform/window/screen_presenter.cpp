@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,7 +114,7 @@ ScreenPresenter* ScreenPresenter::ForWindow(WindowId window) {
   if (auto found = registry.presenters.find(window); found != registry.presenters.end()) return found->second.get();
   if (registry.released.contains(window) || SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
   SDL_Window* sdl_window = SDL_GetWindowFromID(window);
-  if (sdl_window == nullptr) return nullptr;
+  if (sdl_window == nullptr || GoneFromDisplay(sdl_window)) return nullptr;
   // Another thread's presenter gets its renderer on the window thread, at its first present.
   std::unique_ptr<WindowRenderer> renderer;
   if (MessageQueue::Instance().OnWindowThread()) {
@@ -149,18 +150,23 @@ void ScreenPresenter::ReleaseWindow(WindowId window) {
   }
 }
 
+// The look whether the window may hand out a context, the hand-out and its count are one step
+// under the registry's lock; only a context handed out is counted, which the window's end waits
+// for.
 DeviceContext* ScreenPresenter::AcquireDc(WindowId window) {
   ScreenPresenter* presenter = ForWindow(window);
   if (presenter == nullptr) return nullptr;
-  {
-    Registry& registry = Presenters();
-    std::lock_guard guard(registry.lock);
-    // Released meanwhile (and perhaps gone), or going.
-    const auto found = registry.presenters.find(window);
-    if (found == registry.presenters.end() || found->second.get() != presenter || presenter->ending_) return nullptr;
-    ++presenter->dcs_out_;
+  Registry& registry = Presenters();
+  std::lock_guard guard(registry.lock);
+  // Released meanwhile (and perhaps gone), going, or gone from the display.
+  const auto found = registry.presenters.find(window);
+  if (found == registry.presenters.end() || found->second.get() != presenter || presenter->ending_ ||
+      GoneFromDisplay(presenter->window_)) {
+    return nullptr;
   }
-  return presenter->AcquireWindowDc();
+  DeviceContext* dc = presenter->AcquireWindowDc();
+  if (dc != nullptr) ++presenter->dcs_out_;
+  return dc;
 }
 
 bool ScreenPresenter::ReleaseDc(WindowId window, DeviceContext* dc) {
@@ -179,17 +185,14 @@ void ScreenPresenter::RepaintWindow(WindowId window) {
   if (ScreenPresenter* presenter = Existing(window)) presenter->Repaint();
 }
 
+// Under the registry's lock: a presenter released meanwhile is not presented.
 void ScreenPresenter::PresentAll() {
-  std::vector<ScreenPresenter*> all;
-  {
-    Registry& registry = Presenters();
-    std::lock_guard guard(registry.lock);
-    for (const auto& [window, presenter] : registry.presenters) all.push_back(presenter.get());
-  }
-  for (ScreenPresenter* presenter : all) {
+  Registry& registry = Presenters();
+  std::lock_guard guard(registry.lock);
+  for (const auto& [window, presenter] : registry.presenters) {
     bool pending = false;
     {
-      std::lock_guard guard(presenter->state_lock_);
+      std::lock_guard state(presenter->state_lock_);
       pending = !presenter->dirty_.empty();
     }
     if (pending) presenter->Present();
@@ -217,6 +220,9 @@ ScreenPresenter::~ScreenPresenter() {
 }
 
 bool ScreenPresenter::HasRenderer() {
+  // A window gone from the display is drawn no more: what its renderer holds goes with the
+  // process, as its end abandons it.
+  if (GoneBeforeDrawing(window_)) return false;
   if (renderer_ == nullptr) {
     renderer_ = MakeRenderer(window_);
     if (renderer_ == nullptr) return false;
@@ -421,6 +427,15 @@ void ScreenPresenter::Repaint() {
 }
 
 DeviceContext* ScreenPresenter::AcquireWindowDc() {
+  try {
+    return HandOutWindowDc();
+  } catch (const std::exception&) {
+    // Memory for the screen's size, or for the context, cannot be had.
+    return nullptr;
+  }
+}
+
+DeviceContext* ScreenPresenter::HandOutWindowDc() {
   bool own_screen = false;
   {
     std::lock_guard guard(state_lock_);

@@ -33,14 +33,16 @@ std::optional<Point> WindowClientOrigin(WindowId window);
 class ScreenPresenter {
  public:
   // The window's presenter, made on first use; null when the window or a renderer for it
-  // cannot be had, and for a window whose presenter was released (a window gone or going).
+  // cannot be had, for a window whose presenter was released (a window gone or going), and none
+  // is made for a window gone from the display.
   static ScreenPresenter* ForWindow(WindowId window);
   static ScreenPresenter* Existing(WindowId window);
   // Ends the window's presenter (before its window goes): from then on the window hands out no
   // device context, the contexts other threads hold are waited for, and what was staged for the
   // window thread is dropped.
   static void ReleaseWindow(WindowId window);
-  // The window's device context (see plat::GetDC) and its return; any thread.
+  // The window's device context (see plat::GetDC; none for a window gone from the display) and
+  // its return; any thread.
   static DeviceContext* AcquireDc(WindowId window);
   static bool ReleaseDc(WindowId window, DeviceContext* dc);
   // Repaints an exposed window from its texture.
@@ -57,6 +59,9 @@ class ScreenPresenter {
   void UnbindPrimary(Surface& primary);
   // A rectangle of the shown surface changed.
   void MarkDirty(const Rect& rect);
+  // The lock every read of the pixels it shows is made under: a writer of the bound primary's
+  // pixels holds it over each write (not over MarkDirty or Present, which take it).
+  std::mutex& PixelsLock() { return state_lock_; }
   // Uploads the changed rectangles and presents; on another thread than the window's, hands
   // them to the window thread.
   void Present();
@@ -98,7 +103,9 @@ class ScreenPresenter {
   void Stage();
   void PresentStaged();
   void UploadStaged();
+  // A context of the window's; null, and nothing handed out, when memory cannot be had.
   DeviceContext* AcquireWindowDc();
+  DeviceContext* HandOutWindowDc();
   bool ReleaseWindowDc(DeviceContext* dc);
 
   WindowId id_;

@@ -62,7 +62,7 @@ Surface::Surface(int32_t width, int32_t height, const PixelFormat& format, uint3
 }
 
 Surface::~Surface() {
-  if (presenter_ != nullptr) presenter_->UnbindPrimary(*this);
+  if (ScreenPresenter* presenter = Presenter()) presenter->UnbindPrimary(*this);
 }
 
 HResult Surface::GetSurfaceDesc(SurfaceDesc& out) const {
@@ -156,14 +156,15 @@ HResult Surface::PlaceDestination(const Rect* requested, Rect& placed, Rect& vis
 }
 
 HResult Surface::Blt(const Rect* dst, Surface* src, const Rect* src_rect, uint32_t flags, const BltFx* fx) {
-  if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
-  Rect placed;
-  Rect visible;
-  if (const HResult place = PlaceDestination(dst, placed, visible); Failed(place)) return place;
-  if ((flags & DDBLT_COLORFILL) != 0) {
-    if (fx == nullptr) return DDERR_INVALIDPARAMS;
-    if (!RectIsEmpty(visible)) FillPixels(View(), visible, fx->fill_color & RawMask(format_));
-  } else {
+  return WriteShownPixels([&](Rect& visible) {
+    if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
+    Rect placed;
+    if (const HResult place = PlaceDestination(dst, placed, visible); Failed(place)) return place;
+    if ((flags & DDBLT_COLORFILL) != 0) {
+      if (fx == nullptr) return DDERR_INVALIDPARAMS;
+      if (!RectIsEmpty(visible)) FillPixels(View(), visible, fx->fill_color & RawMask(format_));
+      return DD_OK;
+    }
     if (src == nullptr) return DDERR_INVALIDPARAMS;
     if (src != this) {
       if (const HResult usable = src->CheckUsable(); Failed(usable)) return usable;
@@ -172,29 +173,27 @@ HResult Surface::Blt(const Rect* dst, Surface* src, const Rect* src_rect, uint32
     if (!src->SourceRect(src_rect, source)) return DDERR_INVALIDRECT;
     const ConvertOptions options = SourceOptions((flags & DDBLT_KEYSRC) != 0, src->has_source_key_, src->source_key_);
     if (!RectIsEmpty(visible)) CopyPixels(View(), placed, src->View(), source, options);
-  }
-  if (!RectIsEmpty(visible)) NoteWritten(visible);
-  ShowWritten();
-  return DD_OK;
+    return DD_OK;
+  });
 }
 
 HResult Surface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* src_rect, uint32_t flags) {
   if (src == nullptr) return DDERR_INVALIDPARAMS;
-  if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
-  if (src != this) {
-    if (const HResult usable = src->CheckUsable(); Failed(usable)) return usable;
-  }
-  if (clipper_ != nullptr) return DDERR_BLTFASTCANTCLIP;
-  Rect source;
-  if (!src->SourceRect(src_rect, source)) return DDERR_INVALIDRECT;
-  const Rect target{x, y, x + source.Width(), y + source.Height()};
-  if (!RectContains(Rect{0, 0, width_, height_}, target)) return DDERR_INVALIDRECT;
-  const ConvertOptions options =
-      SourceOptions((flags & DDBLTFAST_SRCCOLORKEY) != 0, src->has_source_key_, src->source_key_);
-  CopyPixels(View(), target, src->View(), source, options);
-  NoteWritten(target);
-  ShowWritten();
-  return DD_OK;
+  return WriteShownPixels([&](Rect& target) {
+    if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
+    if (src != this) {
+      if (const HResult usable = src->CheckUsable(); Failed(usable)) return usable;
+    }
+    if (clipper_ != nullptr) return DDERR_BLTFASTCANTCLIP;
+    Rect source;
+    if (!src->SourceRect(src_rect, source)) return DDERR_INVALIDRECT;
+    target = Rect{x, y, x + source.Width(), y + source.Height()};
+    if (!RectContains(Rect{0, 0, width_, height_}, target)) return DDERR_INVALIDRECT;
+    const ConvertOptions options =
+        SourceOptions((flags & DDBLTFAST_SRCCOLORKEY) != 0, src->has_source_key_, src->source_key_);
+    CopyPixels(View(), target, src->View(), source, options);
+    return DD_OK;
+  });
 }
 
 bool Surface::SourceRect(const Rect* requested, Rect& out) const {
@@ -229,19 +228,20 @@ void Surface::AttachBackBuffer(std::shared_ptr<Surface> back) { back_buffers_.pu
 
 HResult Surface::Flip(Surface* /*target*/, uint32_t /*flags*/) {
   if (back_buffers_.empty()) return DDERR_NOTFLIPPABLE;
-  if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
-  for (const std::shared_ptr<Surface>& back : back_buffers_) {
-    if (const HResult usable = back->CheckUsable(); Failed(usable)) return usable;
-  }
-  // The front shows the first back buffer's pixels; each back buffer takes the next one's,
-  // and the last takes what the front showed.
-  for (auto back = back_buffers_.rbegin(); back != back_buffers_.rend(); ++back) {
-    pixels_.swap((*back)->pixels_);
-    (*back)->TakeNewWriteStamp();
-  }
-  NoteWritten(Rect{0, 0, width_, height_});
-  ShowWritten();
-  return DD_OK;
+  return WriteShownPixels([this](Rect& written) {
+    if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
+    for (const std::shared_ptr<Surface>& back : back_buffers_) {
+      if (const HResult usable = back->CheckUsable(); Failed(usable)) return usable;
+    }
+    // The front shows the first back buffer's pixels; each back buffer takes the next one's,
+    // and the last takes what the front showed.
+    for (auto back = back_buffers_.rbegin(); back != back_buffers_.rend(); ++back) {
+      pixels_.swap((*back)->pixels_);
+      (*back)->TakeNewWriteStamp();
+    }
+    written = Rect{0, 0, width_, height_};
+    return DD_OK;
+  });
 }
 
 HResult Surface::GetAttachedSurface(uint32_t caps, std::shared_ptr<Surface>& out) {
@@ -257,7 +257,9 @@ HResult Surface::GetAttachedSurface(uint32_t caps, std::shared_ptr<Surface>& out
 HResult Surface::GetDC(DeviceContext*& out) {
   out = nullptr;
   if (const HResult usable = CheckUsable(); Failed(usable)) return usable;
-  dc_ = std::make_unique<DeviceContext>(View(), [this](const Rect& rect) { NoteWritten(rect); }, nullptr);
+  ScreenPresenter* presenter = Presenter();
+  dc_ = std::make_unique<DeviceContext>(View(), [this](const Rect& rect) { NoteWritten(rect); }, nullptr,
+                                        presenter != nullptr ? &presenter->PixelsLock() : nullptr);
   out = dc_.get();
   return DD_OK;
 }
@@ -284,7 +286,10 @@ HResult Surface::IsLost() const { return lost_ ? DDERR_SURFACELOST : DD_OK; }
 HResult Surface::Restore() {
   for (const std::shared_ptr<Surface>& back : back_buffers_) back->Restore();
   if (!lost_) return DD_OK;
-  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  {
+    const HeldPixels held = LockShownPixels();
+    std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  }
   lost_ = false;
   TakeNewWriteStamp();
   return DD_OK;
@@ -315,7 +320,7 @@ void Surface::NoteWritten(const Rect& rect) {
     std::lock_guard guard(changed_lock_);
     changed_area_ = RectUnion(changed_area_, rect);
   }
-  if (presenter_ != nullptr) presenter_->MarkDirty(rect);
+  if (ScreenPresenter* presenter = Presenter()) presenter->MarkDirty(rect);
 }
 
 void Surface::TakeNewWriteStamp() {
@@ -334,7 +339,42 @@ Rect Surface::TakeChangedArea() {
 }
 
 void Surface::ShowWritten() {
-  if (presenter_ != nullptr) presenter_->Present();
+  if (ScreenPresenter* presenter = Presenter()) presenter->Present();
+}
+
+void Surface::SetPresenter(ScreenPresenter* presenter) {
+  std::lock_guard guard(presenter_lock_);
+  presenter_ = presenter;
+}
+
+ScreenPresenter* Surface::Presenter() const {
+  std::lock_guard guard(presenter_lock_);
+  return presenter_;
+}
+
+// The presenter's lock is taken before the binding, as the presenter binds and unbinds: the
+// binding looked at first is taken only when it still stands.
+Surface::HeldPixels Surface::LockShownPixels() const {
+  for (;;) {
+    ScreenPresenter* presenter = Presenter();
+    std::unique_lock shown =
+        presenter != nullptr ? std::unique_lock(presenter->PixelsLock()) : std::unique_lock<std::mutex>();
+    std::unique_lock binding(presenter_lock_);
+    if (presenter_ == presenter) return HeldPixels{std::move(shown), std::move(binding)};
+  }
+}
+
+HResult Surface::WriteShownPixels(const std::function<HResult(Rect& written)>& write) {
+  Rect written;
+  HResult result = DD_OK;
+  {
+    const HeldPixels held = LockShownPixels();
+    result = write(written);
+  }
+  if (Failed(result)) return result;
+  if (!RectIsEmpty(written)) NoteWritten(written);
+  ShowWritten();
+  return result;
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -145,9 +146,10 @@ class Surface : public std::enable_shared_from_this<Surface> {
   // Test hook: locks are refused (as a driver refuses to lock video memory) while blits work on.
   void SimulateLockRefusal(bool refuse);
 
-  // The presenter that shows this primary, or null; set by the presenter.
-  void SetPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
-  ScreenPresenter* Presenter() const { return presenter_; }
+  // The presenter that shows this primary, or null; set by the presenter (on the window thread,
+  // while another thread may draw into the primary).
+  void SetPresenter(ScreenPresenter* presenter);
+  ScreenPresenter* Presenter() const;
   bool FollowsWindow() const { return follows_window_; }
   // Gives the primary the window's size (its pixels are then black).
   void ResizeToWindow(int32_t width, int32_t height);
@@ -172,6 +174,17 @@ class Surface : public std::enable_shared_from_this<Surface> {
   bool SourceRect(const Rect* requested, Rect& out) const;
   void NoteWritten(const Rect& rect);
   void ShowWritten();
+  // Held over a write into the pixels: the lock of the presenter that shows them (its reads of
+  // them, and a window's contexts drawing into them, are made under it) and the binding to it,
+  // which changes only once the write is done.
+  struct HeldPixels {
+    std::unique_lock<std::mutex> shown;
+    std::unique_lock<std::mutex> binding;
+  };
+  HeldPixels LockShownPixels() const;
+  // Makes one write into the pixels (`write` gives the rectangle it wrote) under those locks,
+  // then tells what was written.
+  HResult WriteShownPixels(const std::function<HResult(Rect& written)>& write);
   // A new stamp, with the whole surface counted as changed.
   void TakeNewWriteStamp();
   void RenewWriteStamp();
@@ -196,6 +209,8 @@ class Surface : public std::enable_shared_from_this<Surface> {
   std::unique_ptr<DeviceContext> dc_;
   std::shared_ptr<Clipper> clipper_;
   std::vector<std::shared_ptr<Surface>> back_buffers_;  // of the front of a flip chain, in flip order
+  // Taken under the presenter's lock by its binding and unbinding.
+  mutable std::mutex presenter_lock_;
   ScreenPresenter* presenter_ = nullptr;
   std::atomic<uint64_t> write_stamp_{0};
   std::mutex changed_lock_;

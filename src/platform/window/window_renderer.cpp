@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/diagnostic_log.h"
+#include "platform/window/x11_display.h"
 #include "platform/window/x11_picture.h"
 
 namespace plat {
@@ -83,6 +84,8 @@ void WindowRenderer::FollowWindowSize() {
 }
 
 void WindowRenderer::Present() {
+  // What was rendered reaches the window only here (SDL draws its queued work as it presents).
+  if (GoneBeforePresenting(window_)) return;
   if (picture_ == nullptr) {
     SDL_RenderPresent(renderer_);
     return;

@@ -25,7 +25,7 @@ class WindowRenderer {
   // The picture in memory takes the window's size, when that changed (SDL's own renderer follows
   // the window by itself); its textures stay.
   void FollowWindowSize();
-  // Shows what was rendered.
+  // Shows what was rendered, unless the window has gone from the display. On the window thread.
   void Present();
   // Leaves what SDL holds to the process's end: the window was destroyed by another client, or
   // the display is lost.

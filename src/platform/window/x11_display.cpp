@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/diagnostic_log.h"
+#include "platform/window/display_wait.h"
 #include "platform/window/x11_window_info.h"
 
 namespace plat {
@@ -101,6 +102,7 @@ void WatchX11Display(SDL_Window* window) {
   g_WindowWatched.store(true);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchRootSize(info.info.x11.display);
+  WaitOnConnection(ConnectionNumber(info.info.x11.display));
 }
 
 std::optional<Point> ReadDesktopResize() {
@@ -182,6 +184,46 @@ bool AnyDestroyedOutside() {
   std::lock_guard guard(g_GoneLock);
   return !g_Gone.empty();
 }
+
+namespace {
+
+struct DestructionLook {
+  ::Window window = 0;
+  bool told = false;
+};
+
+// Looks at each event waiting in the display library's queue and takes none.
+Bool NoteTellsDestruction(Display* /*display*/, XEvent* event, XPointer look_at) {
+  auto* look = reinterpret_cast<DestructionLook*>(look_at);
+  if (event->type == DestroyNotify && event->xdestroywindow.window == look->window) look->told = true;
+  return False;
+}
+
+// What the display sent is read, after a round trip or without waiting for more: its loss is
+// known from here on, and a destruction it told of is found in the queue before SDL takes it.
+bool GoneAfterReading(SDL_Window* window, bool round_trip) {
+  SDL_SysWMinfo info;
+  if (GoneFromDisplay(window) || !X11InfoOf(window, info)) return GoneFromDisplay(window);
+  Display* display = info.info.x11.display;
+  if (round_trip) {
+    XSync(display, False);
+  } else {
+    XEventsQueued(display, QueuedAfterReading);
+  }
+  DestructionLook look{info.info.x11.window, false};
+  XEvent taken;
+  if (!DisplayConnectionLost()) {
+    XCheckIfEvent(display, &taken, &NoteTellsDestruction, reinterpret_cast<XPointer>(&look));
+  }
+  if (look.told) NoteDestroyedOutside(window);
+  return GoneFromDisplay(window);
+}
+
+}  // namespace
+
+bool GoneBeforeDrawing(SDL_Window* window) { return GoneAfterReading(window, false); }
+
+bool GoneBeforePresenting(SDL_Window* window) { return GoneAfterReading(window, true); }
 
 bool StandsOnDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;

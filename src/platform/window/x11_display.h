@@ -43,6 +43,16 @@ bool AnyDestroyedOutside();
 // Whether nothing more may be asked of the display about the window: the display is lost, or
 // another client destroyed the window.
 bool GoneFromDisplay(SDL_Window* window);
+// GoneFromDisplay's answer once what the display has sent is read, without waiting for it: a
+// display lost since, or a destruction it told of that SDL has not read yet, counts. Cheap enough
+// to ask before each frame drawn into the window (a driver drawing into a window that is gone may
+// fault, or clear memory of a size it could not read for seconds). On the window thread.
+bool GoneBeforeDrawing(SDL_Window* window);
+// The same once the display has answered a round trip, before a frame is presented: the driver
+// asks the display for the window's size as it presents, and a display whose server is dying (the
+// process killed, its connections not yet closed) answers neither; its loss is then heard here,
+// not by the driver, which would take a size it could not read. On the window thread.
+bool GoneBeforePresenting(SDL_Window* window);
 // Whether the window is still on the display, as the display answers now (true where the window
 // is not on X): another client may have destroyed it since its events were read.
 bool StandsOnDisplay(SDL_Window* window);

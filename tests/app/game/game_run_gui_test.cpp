@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,9 @@
 #include "support/holds_within.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
+#include "support/outside_client.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_process.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -438,94 +442,108 @@ class ProgramRun {
   bool ended_ = false;
 };
 
-::Window FindWindowNamed(Display* display, ::Window window, const char* name) {
-  char* found_name = nullptr;
-  if (XFetchName(display, window, &found_name) != 0 && found_name != nullptr) {
-    const bool match = std::strcmp(found_name, name) == 0;
-    XFree(found_name);
-    if (match) return window;
-  }
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindowNamed(display, children[i], name);
-  if (children != nullptr) XFree(children);
-  return found;
+constexpr const char* kGameTitle = "KVX DX Application";
+
+// Whether the game's window shows on the display within ten seconds (or, with `shows` false, has
+// gone: the last program's goes with it).
+bool GameWindowShows(bool shows = true) {
+  return HoldsWithin(10, [shows] { return test_support::WindowTitledShows(kGameTitle) == shows; });
 }
 
-// The game's window as another client of the display sees it; 0 when it does not show within
-// ten seconds.
-::Window WaitForGameWindow(Display* display) {
-  ::Window window = 0;
-  HoldsWithin(10, [&] {
-    window = FindWindowNamed(display, DefaultRootWindow(display), "KVX DX Application");
-    return window != 0;
-  });
-  return window;
+enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled, kDisplayLost };
+
+// How the running program is ended from outside, over what its script opened (a built-in call
+// that shows a dialog), once the window's close has asked whether to end or not, in either mode.
+struct OutsideEndRow {
+  const char* name;
+  OutsideEnd end;
+  const char* opens = "";
+  bool asked_to_close = false;
+  bool threaded = false;
+};
+
+constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
+constexpr const char* kOpensBox = "  CallNative native(797), box, result\n";
+constexpr const char* kOpensTextInput = "  CallNative native(73), input, result\n";
+
+// The script makes RUNNING.TXT at its start, makes the call that opens a dialog, and then runs
+// frames until it is ended.
+std::string EndlessMain(const char* opens) {
+  return std::string(".kind script\n"
+                     "  CallNative native(124), none, file\n"
+                     "  Copy file, create\n"
+                     "  Copy file, close\n"
+                     "  CallNative native(130), create, result\n"
+                     "  CallNative native(132), close, result\n") +
+         opens +
+         "loop:\n"
+         "  Yield\n"
+         "  Jump loop\n"
+         "none: .word 0\n"
+         "result: .word 0\n"
+         "file: .word 0\n"
+         "create: .word 0, name, 1\n"
+         "close: .word 0\n"
+         "name: .string \"RUNNING.TXT\"\n"
+         "sheet: .word 0, 0\n"
+         "box: .word name, name, 0\n"
+         "input: .word entry\n"
+         "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n";
 }
 
-// The display's reports about windows that are already gone do not concern the test.
-int IgnoreRefusal(Display*, XErrorEvent*) { return 0; }
-
-// Waits until no game window is left on the display (the last program's goes with it).
-bool NoGameWindowLeft(Display* display) {
-  return HoldsWithin(10, [&] {
-    return FindWindowNamed(display, DefaultRootWindow(display), "KVX DX Application") == 0;
-  });
-}
-
-enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled };
-
-// However the running program is ended from outside, it ends in order with status 0.
+// However the running program is ended from outside, also while a dialog waits over its window,
+// it ends in order with status 0 and writes its settings (USER.CFG, removed before the end). A
+// display lost is that of an X server of the row's own, killed.
 TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
-  kvxtools::SobAssembly endless;
-  std::string error;
-  // The script makes RUNNING.TXT at its start, and then runs frames until it is ended.
-  ASSERT_TRUE(kvxtools::AssembleSob(".kind script\n"
-                                    "  CallNative native(124), none, file\n"
-                                    "  Copy file, create\n"
-                                    "  Copy file, close\n"
-                                    "  CallNative native(130), create, result\n"
-                                    "  CallNative native(132), close, result\n"
-                                    "loop:\n"
-                                    "  Yield\n"
-                                    "  Jump loop\n"
-                                    "none: .word 0\n"
-                                    "result: .word 0\n"
-                                    "file: .word 0\n"
-                                    "create: .word 0, name, 1\n"
-                                    "close: .word 0\n"
-                                    "name: .string \"RUNNING.TXT\"\n",
-                                    nullptr, endless, error))
-      << error;
-  game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
-                                                      endless.bytes.size()));
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XSetErrorHandler(&IgnoreRefusal);
-  const std::pair<OutsideEnd, const char*> ends[] = {{OutsideEnd::kTerminate, "SIGTERM"},
-                                                     {OutsideEnd::kInterrupt, "SIGINT"},
-                                                     {OutsideEnd::kHangUp, "SIGHUP"},
-                                                     {OutsideEnd::kLogOff, "SIGTERM and SIGHUP"},
-                                                     {OutsideEnd::kWindowDestroyed, "window destroyed"},
-                                                     {OutsideEnd::kClientKilled, "connection killed"}};
-  for (const auto& [end, name] : ends) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(NoGameWindowLeft(display));
+  kvxtools::AppDefinitionFile written_settings;
+  written_settings.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, written_settings);
+  const OutsideEndRow rows[] = {
+      {"SIGTERM", OutsideEnd::kTerminate},
+      {"SIGINT", OutsideEnd::kInterrupt},
+      {"SIGHUP", OutsideEnd::kHangUp},
+      {"SIGTERM and SIGHUP", OutsideEnd::kLogOff},
+      {"window destroyed", OutsideEnd::kWindowDestroyed},
+      {"connection killed", OutsideEnd::kClientKilled},
+      {"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet},
+      {"window destroyed under the settings sheet, threaded", OutsideEnd::kWindowDestroyed, kOpensSheet, false, true},
+      {"display lost under the quit question over the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, true},
+      {"display lost under the quit question over the settings sheet, threaded", OutsideEnd::kDisplayLost,
+       kOpensSheet, true, true},
+      {"display lost under the quit question over a script's box, threaded", OutsideEnd::kDisplayLost, kOpensBox,
+       true, true},
+      {"window destroyed under the text input, threaded", OutsideEnd::kWindowDestroyed, kOpensTextInput, false,
+       true}};
+  for (const OutsideEndRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteMain(EndlessMain(row.opens));
+    test_support::WriteUserSettings(game_, row.threaded);
+    std::optional<test_support::SpawnedProcess> server;
+    std::optional<ScopedEnvironment> own_display;
+    if (row.end == OutsideEnd::kDisplayLost) {
+      const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
+      ASSERT_FALSE(display.empty());
+      own_display.emplace("DISPLAY", display.c_str());
+    }
+    ASSERT_TRUE(GameWindowShows(false));
     std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
     const std::string log = game_.HostPath() + "outside.log";
     ProgramRun run(game_.HostPath(), log);
     ASSERT_GT(run.Pid(), 0);
     // The end comes while frames run, however long a loaded machine takes to start: once the
     // script has run, after the renderer was made (a display that goes while it is being made
-    // is not waited for), which may have given the window a new X window.
+    // is not waited for), which may have given the window a new X window. A dialog, and the
+    // question over it, show a moment after they are asked for.
     ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
-    const ::Window window = WaitForGameWindow(display);
-    ASSERT_NE(window, 0u);
-    switch (end) {
+    ASSERT_TRUE(GameWindowShows());
+    const auto shown = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+    if (*row.opens != '\0') shown();
+    if (row.asked_to_close) {
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
+      shown();
+    }
+    std::filesystem::remove(game_.HostPath() + "USER.CFG");
+    switch (row.end) {
       case OutsideEnd::kTerminate:
         kill(run.Pid(), SIGTERM);
         break;
@@ -540,16 +558,18 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         kill(run.Pid(), SIGHUP);
         break;
       case OutsideEnd::kWindowDestroyed:
-        XDestroyWindow(display, window);
+        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
         break;
       case OutsideEnd::kClientKilled:
-        XKillClient(display, window);
+        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
+        break;
+      case OutsideEnd::kDisplayLost:
+        server->Kill();
         break;
     }
-    XSync(display, False);
     EXPECT_EQ(run.WaitForEnd(), 0) << game_.ReadFile("outside.log");
+    EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
   }
-  XCloseDisplay(display);
 }
 
 // A second start of the game while the first runs ends before it opens a window, saying so in
@@ -560,16 +580,13 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
   ASSERT_TRUE(kvxtools::AssembleSob(".kind script\nloop:\n  Yield\n  Jump loop\n", nullptr, endless, error)) << error;
   game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
                                                       endless.bytes.size()));
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XSetErrorHandler(&IgnoreRefusal);
-  ASSERT_TRUE(NoGameWindowLeft(display));
+  ASSERT_TRUE(GameWindowShows(false));
   // Both starts keep their lock in the test's folder.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::string saved_runtime = runtime != nullptr ? runtime : "";
   setenv("XDG_RUNTIME_DIR", game_.HostPath().c_str(), 1);
   ProgramRun first(game_.HostPath(), game_.HostPath() + "first.log");
-  ASSERT_NE(WaitForGameWindow(display), 0u) << game_.ReadFile("first.log");
+  ASSERT_TRUE(GameWindowShows()) << game_.ReadFile("first.log");
   ProgramRun second(game_.HostPath(), game_.HostPath() + "second.log");
   // A second start that ran the endless game would not end by itself.
   const int second_status = second.WaitForEnd();
@@ -579,10 +596,9 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
   EXPECT_NE(second_log.find("the game is running already"), std::string::npos) << second_log;
   int status = 0;
   EXPECT_EQ(waitpid(first.Pid(), &status, WNOHANG), 0);
-  EXPECT_NE(WaitForGameWindow(display), 0u);
+  EXPECT_TRUE(GameWindowShows());
   kill(first.Pid(), SIGTERM);
   EXPECT_EQ(first.WaitForEnd(), 0) << game_.ReadFile("first.log");
-  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
 #include "support/display_hand.h"
+#include "support/outside_client.h"
 #include "support/png_file.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
@@ -149,17 +150,6 @@ TEST_F(WaitNoticeGuiTest, TheNoticeShowsTheWaitKeepsItGoingAndItsButtonGivesItUp
   EXPECT_EQ(WindowTitled(kCaption), nullptr) << "the notice's window outlived it";
 }
 
-// Another client of the display destroys the window, as a script or a tool may.
-void DestroyFromOutside(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, info.info.x11.window);
-  XCloseDisplay(other);
-}
-
 TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowOrItsDestructionByAnotherClientGivesTheWaitUp) {
   for (const bool destroyed : {false, true}) {
     SCOPED_TRACE(destroyed ? "destroyed by another client" : "closed");
@@ -169,7 +159,7 @@ TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowOrItsDestructionByAnotherClient
       SDL_Window* window = WindowTitled(kCaption);
       ASSERT_NE(window, nullptr);
       if (destroyed) {
-        DestroyFromOutside(window);
+        ASSERT_TRUE(test_support::ActFromOutside(kCaption, test_support::ClientAct::kDestroyWindow));
       } else {
         AskToClose(window);
       }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
 #include "platform/window/text_out.h"
+#include "platform/window/x11_display.h"
+#include "support/outside_client.h"
 #include "support/test_window.h"
 
 namespace {
@@ -62,7 +65,29 @@ class DisplayGuiTest : public WindowTestBase {
     second.join();
   }
 
+  // A primary surface of the display device, shown in the window through a clipper.
+  std::shared_ptr<plat::Surface> MakeShownPrimary() {
+    if (device_ == nullptr) {
+      device_ = plat::DisplayDevice::Create();
+      EXPECT_EQ(device_->Initialize(nullptr), plat::DD_OK);
+      EXPECT_EQ(device_->SetCooperativeLevel(0, plat::DDSCL_NORMAL), plat::DD_OK);
+      EXPECT_EQ(device_->CreateClipper(clipper_), plat::DD_OK);
+      EXPECT_EQ(clipper_->SetHWnd(window_->Id()), plat::DD_OK);
+    }
+    plat::SurfaceDesc desc;
+    desc.flags = plat::DDSD_CAPS;
+    desc.caps = plat::DDSCAPS_PRIMARYSURFACE;
+    std::shared_ptr<plat::Surface> primary;
+    EXPECT_EQ(device_->CreateSurface(desc, primary), plat::DD_OK);
+    if (primary != nullptr) {
+      EXPECT_EQ(primary->SetClipper(clipper_), plat::DD_OK);
+    }
+    return primary;
+  }
+
   std::unique_ptr<plat::Window> window_;
+  std::unique_ptr<plat::DisplayDevice> device_;
+  std::shared_ptr<plat::Clipper> clipper_;
 };
 
 TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
@@ -232,21 +257,11 @@ TEST_F(DisplayGuiTest, TheScreenTakesANewSizeOnlyWhileNoContextIsOut) {
 // thread after, the primary's last owner gone.
 TEST_F(DisplayGuiTest, AContextTakenWhileThePrimaryEndsDrawsOnTheWindowsOwnScreen) {
   const plat::WindowId id = window_->Id();
-  std::unique_ptr<plat::DisplayDevice> device = plat::DisplayDevice::Create();
-  ASSERT_EQ(device->Initialize(nullptr), plat::DD_OK);
-  ASSERT_EQ(device->SetCooperativeLevel(0, plat::DDSCL_NORMAL), plat::DD_OK);
-  std::shared_ptr<plat::Clipper> clipper;
-  ASSERT_EQ(device->CreateClipper(clipper), plat::DD_OK);
-  ASSERT_EQ(clipper->SetHWnd(id), plat::DD_OK);
-  plat::SurfaceDesc primary_desc;
-  primary_desc.flags = plat::DDSD_CAPS;
-  primary_desc.caps = plat::DDSCAPS_PRIMARYSURFACE;
   plat::DeviceContext* own_screen = plat::GetDC(id);
   ASSERT_NE(own_screen, nullptr);
   for (int round = 0; round < 20; ++round) {
-    std::shared_ptr<plat::Surface> primary;
-    ASSERT_EQ(device->CreateSurface(primary_desc, primary), plat::DD_OK);
-    ASSERT_EQ(primary->SetClipper(clipper), plat::DD_OK);
+    std::shared_ptr<plat::Surface> primary = MakeShownPrimary();
+    ASSERT_NE(primary, nullptr);
     const std::weak_ptr<plat::Surface> watched = primary;
     plat::DeviceContext* taken = nullptr;
     std::thread ender;
@@ -299,6 +314,71 @@ TEST_F(DisplayGuiTest, AWindowThatGoesWaitsForItsContextsAndHandsOutNoMore) {
   plat::Message message;
   plat::PeekMessage(message, false);
   EXPECT_EQ(plat::ScreenPresenter::Existing(id), nullptr) << "no presenter made anew for the staged present";
+}
+
+// The game blits into the primary the window shows while another thread draws into the window
+// through its context, as a movie's does, and the window thread presents and binds the primary
+// anew: each write into the shown pixels is made whole under the presenter's lock, the binding
+// looked at with it (the thread sanitizer's run tells a race).
+TEST_F(DisplayGuiTest, BlitsIntoTheShownPrimaryAndAThreadsDrawingIntoTheWindowWaitForOneAnother) {
+  const plat::WindowId id = window_->Id();
+  const std::shared_ptr<plat::Surface> primary = MakeShownPrimary();
+  ASSERT_NE(primary, nullptr);
+  plat::ScreenPresenter* presenter = plat::ScreenPresenter::Existing(id);
+  ASSERT_NE(presenter, nullptr);
+  const plat::BltFx red{0xFF0000};
+  const plat::Rect on_desktop = window_->ClientRectOnScreen();
+  std::atomic<int> released{0};
+  DrawOnTwoThreads(
+      [&](int drawer) {
+        for (int round = 0; round < kRounds; ++round) {
+          if (drawer == 0) {
+            EXPECT_EQ(primary->Blt(&on_desktop, nullptr, nullptr, plat::DDBLT_COLORFILL, &red), plat::DD_OK);
+            continue;
+          }
+          plat::DeviceContext* window_dc = plat::GetDC(id);
+          if (window_dc == nullptr) continue;
+          plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x0000FF);
+          released += plat::ReleaseDC(id, window_dc);
+        }
+      },
+      [&] {
+        presenter->UnbindPrimary(*primary);
+        presenter->BindPrimary(*primary);
+      });
+  EXPECT_EQ(released.load(), kRounds);
+}
+
+// Another client destroys the window while another thread's drawing waits for the window thread
+// to present it: the window thread hears of the destruction before it serves that present, and
+// neither that present, a repaint nor a new context draws into the window that is gone (a
+// driver drawing into it may fault).
+TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
+  const plat::WindowId id = window_->Id();
+  ASSERT_NE(plat::ScreenPresenter::ForWindow(id), nullptr);
+  std::thread([id] {
+    plat::DeviceContext* window_dc = plat::GetDC(id);
+    ASSERT_NE(window_dc, nullptr);
+    plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
+    EXPECT_EQ(plat::ReleaseDC(id, window_dc), 1);
+  }).join();
+  ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
+  plat::Message message;
+  plat::PeekMessage(message, false);
+  EXPECT_TRUE(plat::GoneFromDisplay(SDL_GetWindowFromID(id)));
+  plat::ScreenPresenter::RepaintWindow(id);
+  EXPECT_EQ(plat::ReleaseDC(id, plat::GetDC(id)), 0) << "the window hands out no context";
+}
+
+// A context that cannot be handed out (memory for the screen's size cannot be had) is not
+// counted: the window's end does not wait for it.
+TEST_F(DisplayGuiTest, AContextThatCannotBeHandedOutIsNotWaitedFor) {
+  plat::ScreenPresenter* presenter = plat::ScreenPresenter::ForWindow(window_->Id());
+  ASSERT_NE(presenter, nullptr);
+  presenter->SetEmulatedModeSize(INT32_MAX, INT32_MAX);
+  EXPECT_EQ(plat::GetDC(window_->Id()), nullptr);
+  plat::ScreenPresenter::ReleaseWindow(window_->Id());
+  EXPECT_EQ(plat::ScreenPresenter::Existing(window_->Id()), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// Another client of the X display that DISPLAY names, acting on a window of the program's as a
+// window manager or a tool may: asking it to close (its close box), destroying it, or killing the
+// connection that made it (xkill).
+#pragma once
+
+#include <string>
+
+struct _XDisplay;
+
+namespace test_support {
+
+enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient };
+
+// On the window titled `title`, once it shows (within ten seconds); false when none shows.
+bool ActFromOutside(const std::string& title, ClientAct act);
+// Asks the window of the display to close, as a window manager's close box does.
+void AskToClose(_XDisplay* display, unsigned long window);
+// Whether a window titled `title` shows on the display.
+bool WindowTitledShows(const std::string& title);
+
+}  // namespace test_support

@@ -284,7 +284,6 @@ TEST_F(DemoScreenModeGuiTest, OnTheGameThreadTheMovieSwitchesAndTheStoryEndsAtAR
     std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(getpid(), SIGTERM);
   });
-  const test_support::HangBound bound(900, "the threaded demo did not end at the request to end");
   EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0);
   player.join();
   EXPECT_TRUE(missed.empty()) << Joined(missed) << "\n" << Joined(log_.Lines());

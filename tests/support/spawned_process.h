@@ -22,6 +22,7 @@ class SpawnedProcess {
   SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // The error number of a start that failed; 0 once started.
   int Error() const { return error_; }
   // Its exit status when it ended by itself within `seconds`; none otherwise.

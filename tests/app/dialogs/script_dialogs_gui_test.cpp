@@ -15,7 +15,6 @@
 #include "support/fixed_step_game.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
-#include "support/holds_within.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/script_only_game.h"
@@ -160,7 +159,6 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
         }
         return false;
       });
-      const test_support::HangBound bound(60, "the game did not end after yes to the quit question");
       EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
       EXPECT_FALSE(game.GetMainWindow().IsWindow());
       EXPECT_GT(game_.ReadFile("USER.CFG").size(), template_size) << "the settings are written at the end";

@@ -11,6 +11,7 @@
 #include "app/game/game_app.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/window/message_queue.h"
+#include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
@@ -29,14 +30,9 @@ struct WindowFacts {
   bool shown = false;
 };
 
-class GuiGame : public CGameApp {
+class GuiGame : public test_support::GameInMode {
  public:
-  explicit GuiGame(bool threaded) : threaded_(threaded) {}
-  int SetUp() override {
-    const int result = CGameApp::SetUp();
-    environment_[kEnvThreadedMode] = threaded_ ? 1 : 0;
-    return result;
-  }
+  using GameInMode::GameInMode;
   int PrepareWindow() override {
     GetMainWindow().AddHandler(kProbe, std::make_unique<CMessageHandler>(this, &GuiGame::OnProbe));
     return 0;
@@ -71,8 +67,6 @@ class GuiGame : public CGameApp {
     seen.shown = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
     return seen;
   }
-
-  bool threaded_;
 };
 
 class AppWindowGuiTest : public WindowTestBase {

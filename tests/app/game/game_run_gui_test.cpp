@@ -38,8 +38,10 @@
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
 #include "support/outside_client.h"
+#include "support/program_run.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
+#include "support/stop_check_watch.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -278,14 +280,6 @@ TEST_F(GameRunGuiTest, AGameInFullScreenEndsWhenItsWindowIsClosed) {
 
 // A script that never yields holds the thread it runs on; closing the window still ends it,
 // through the stop check that its jumps pass.
-// The application's stop check, wrapped so that the test learns, without reading the running
-// script's memory, that the script loops.
-std::atomic<bool> g_stop_check_asked{false};
-bool (*g_app_stop_check)() = nullptr;
-bool NoteStopCheck() {
-  g_stop_check_asked = true;
-  return g_app_stop_check();
-}
 
 TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
   WriteMain(".kind script\nloop:\n  IncMem count\n  Jump loop\ncount: .word 0\n");
@@ -299,12 +293,10 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
       return test_support::AgreeingAnswer(request);
     }};
     GameInMode game(threaded);
-    g_stop_check_asked = false;
-    g_app_stop_check = g_ScriptStopCheckHook;
-    ASSERT_NE(g_app_stop_check, nullptr);
-    g_ScriptStopCheckHook = &NoteStopCheck;
+    ASSERT_NE(g_ScriptStopCheckHook, nullptr);
+    const test_support::StopCheckWatch stop_check;
     // Once the script is looping, close the window.
-    EXPECT_EQ(RunAndCloseWhen(game, [] { return g_stop_check_asked.load(); }), 0);
+    EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked), 0);
     EXPECT_TRUE(shown.empty()) << shown;
     EXPECT_FALSE(game.GetMainWindow().IsWindow());
     EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
@@ -320,13 +312,11 @@ TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileAScriptReadsTheScreenEndInOrd
             "state: .word 1\nresult: .word 0\n");
   InEachMode<GameInMode>([this](GameInMode& game, bool) {
     constexpr int kSwitches = 6;
-    g_stop_check_asked = false;
-    g_app_stop_check = g_ScriptStopCheckHook;
-    g_ScriptStopCheckHook = &NoteStopCheck;
+    const test_support::StopCheckWatch stop_check;
     EXPECT_EQ(RunAndCloseWhen(game,
                               [&] {
                                 const int made = game.switches.load();
-                                if (!g_stop_check_asked || made >= kSwitches) return made >= kSwitches;
+                                if (!stop_check.Asked() || made >= kSwitches) return made >= kSwitches;
                                 game.GetMainWindow().PostMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
                                 return !test_support::HoldsWithin(60, [&] { return game.switches.load() > made; });
                               }),
@@ -355,7 +345,7 @@ bool NoteStopCheckOfRewritingLoop() {
   CGameScriptHost& host = *g_App->GetScriptHost();
   seen.passes = host.Memory().Word(host.GetCodeBase() + g_passes_offset);
   seen.request_arrived = g_threaded_game ? !g_App->GetWorkerThread().ShouldContinue() : g_close_pushed.load();
-  seen.stopped = NoteStopCheck();
+  seen.stopped = test_support::StopCheckWatch::Note();
   g_stop_checks_seen.push_back(seen);
   return seen.stopped;
 }
@@ -377,17 +367,13 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
   g_passes_offset = WriteMain(source + "inc: .word 26\ndec: .word 27\ncount: .word 0\npasses: .word 0\n").labels.at("passes");
   InEachMode<GameInMode>(
       [this](GameInMode& game, bool threaded) {
-        g_stop_check_asked = false;
         g_stop_checks_seen.clear();
         g_close_pushed = false;
         g_threaded_game = threaded;
-        g_app_stop_check = g_ScriptStopCheckHook;
-        ASSERT_NE(g_app_stop_check, nullptr);
-        g_ScriptStopCheckHook = &NoteStopCheckOfRewritingLoop;
+        ASSERT_NE(g_ScriptStopCheckHook, nullptr);
+        const test_support::StopCheckWatch stop_check(&NoteStopCheckOfRewritingLoop);
         // Once the script is looping, close the window.
-        EXPECT_EQ(RunAndCloseWhen(
-                      game, [] { return g_stop_check_asked.load(); }, [] { g_close_pushed = true; }),
-                  0);
+        EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked, [] { g_close_pushed = true; }), 0);
         EXPECT_FALSE(game.GetMainWindow().IsWindow());
         EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
         ASSERT_FALSE(g_stop_checks_seen.empty());
@@ -407,40 +393,13 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
 
 using test_support::HoldsWithin;
 
-// The program in a process of its own, for the ways it can be ended from outside.
-class ProgramRun {
- public:
-  ProgramRun(const std::string& folder, const std::string& log) {
-    const char* tools = std::getenv("KESTRUNE_TOOLS_DIR");
-    const std::string program = std::string(tools != nullptr ? tools : ".") + "/kestrune";
-    const std::string argument = "/L" + folder;
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(126);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      execl(program.c_str(), "kestrune", argument.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~ProgramRun() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t Pid() const { return pid_; }
-  // The exit status, or -1 when it has not ended within a minute (it is then killed).
-  int WaitForEnd() {
-    int status = 0;
-    if (!HoldsWithin(60, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-    ended_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
+// The built program on the folder, in a process of its own, its output in `log`; `variables`
+// ("NAME=value") beside the test's environment.
+test_support::SpawnedProcess StartProgram(const std::string& folder, const std::string& log,
+                                          std::vector<std::string> variables = {}) {
+  variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  return test_support::SpawnedProcess({test_support::BuiltProgram(), "/L" + folder}, log, variables);
+}
 
 constexpr const char* kGameTitle = "KVX DX Application";
 
@@ -455,7 +414,7 @@ enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroy
 // How the running program is ended from outside, over what its script opened (a built-in call
 // that shows a dialog), once the window's close has asked whether to end or not, in either mode.
 struct OutsideEndRow {
-  const char* name;
+  std::string name;
   OutsideEnd end;
   const char* opens = "";
   bool asked_to_close = false;
@@ -463,8 +422,6 @@ struct OutsideEndRow {
 };
 
 constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
-constexpr const char* kOpensBox = "  CallNative native(797), box, result\n";
-constexpr const char* kOpensTextInput = "  CallNative native(73), input, result\n";
 
 // The script makes RUNNING.TXT at its start, makes the call that opens a dialog, and then runs
 // frames until it is ended.
@@ -486,7 +443,9 @@ std::string EndlessMain(const char* opens) {
          "close: .word 0\n"
          "name: .string \"RUNNING.TXT\"\n"
          "sheet: .word 0, 0\n"
+         "version: .word 5, 1\n"
          "box: .word name, name, 0\n"
+         "dialog: .word 1, name, name\n"
          "input: .word entry\n"
          "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n";
 }
@@ -498,24 +457,32 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   kvxtools::AppDefinitionFile written_settings;
   written_settings.single_instance = 0;
   test_support::WriteGameSettingsFiles(game_, written_settings);
-  const OutsideEndRow rows[] = {
+  std::vector<OutsideEndRow> rows = {
       {"SIGTERM", OutsideEnd::kTerminate},
       {"SIGINT", OutsideEnd::kInterrupt},
       {"SIGHUP", OutsideEnd::kHangUp},
       {"SIGTERM and SIGHUP", OutsideEnd::kLogOff},
       {"window destroyed", OutsideEnd::kWindowDestroyed},
-      {"connection killed", OutsideEnd::kClientKilled},
-      {"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet},
-      {"window destroyed under the settings sheet, threaded", OutsideEnd::kWindowDestroyed, kOpensSheet, false, true},
-      {"display lost under the quit question over the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, true},
-      {"display lost under the quit question over the settings sheet, threaded", OutsideEnd::kDisplayLost,
-       kOpensSheet, true, true},
-      {"display lost under the quit question over a script's box, threaded", OutsideEnd::kDisplayLost, kOpensBox,
-       true, true},
-      {"window destroyed under the text input, threaded", OutsideEnd::kWindowDestroyed, kOpensTextInput, false,
-       true}};
+      {"connection killed", OutsideEnd::kClientKilled}};
+  const std::pair<const char*, const char*> dialogs[] = {
+      {"the settings sheet", kOpensSheet},
+      {"796", "  CallNative native(796), box, result\n"},
+      {"797", "  CallNative native(797), box, result\n"},
+      {"798", "  CallNative native(798), box, result\n"},
+      {"799", "  CallNative native(799), dialog, result\n"},
+      {"the version dialog", "  CallNative native(24), version, result\n"},
+      {"the text input", "  CallNative native(73), input, result\n"}};
+  // Over each dialog in either mode, the quit question is asked and the display lost.
+  for (const bool threaded : {false, true}) {
+    rows.push_back({"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet, false,
+                    threaded});
+    for (const auto& [name, opens] : dialogs) {
+      rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
+                      opens, true, threaded});
+    }
+  }
   for (const OutsideEndRow& row : rows) {
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(row.name + (row.threaded ? ", threaded" : ""));
     WriteMain(EndlessMain(row.opens));
     test_support::WriteUserSettings(game_, row.threaded);
     std::optional<test_support::SpawnedProcess> server;
@@ -528,8 +495,8 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     ASSERT_TRUE(GameWindowShows(false));
     std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
     const std::string log = game_.HostPath() + "outside.log";
-    ProgramRun run(game_.HostPath(), log);
-    ASSERT_GT(run.Pid(), 0);
+    test_support::SpawnedProcess run = StartProgram(game_.HostPath(), log);
+    ASSERT_TRUE(run.Started());
     // The end comes while frames run, however long a loaded machine takes to start: once the
     // script has run, after the renderer was made (a display that goes while it is being made
     // is not waited for), which may have given the window a new X window. A dialog, and the
@@ -567,7 +534,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         server->Kill();
         break;
     }
-    EXPECT_EQ(run.WaitForEnd(), 0) << game_.ReadFile("outside.log");
+    EXPECT_EQ(run.EndedWithin(60).value_or(-1), 0) << game_.ReadFile("outside.log");
     EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
   }
 }
@@ -582,15 +549,12 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
                                                       endless.bytes.size()));
   ASSERT_TRUE(GameWindowShows(false));
   // Both starts keep their lock in the test's folder.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved_runtime = runtime != nullptr ? runtime : "";
-  setenv("XDG_RUNTIME_DIR", game_.HostPath().c_str(), 1);
-  ProgramRun first(game_.HostPath(), game_.HostPath() + "first.log");
+  const std::vector<std::string> runtime{"XDG_RUNTIME_DIR=" + game_.HostPath()};
+  test_support::SpawnedProcess first = StartProgram(game_.HostPath(), game_.HostPath() + "first.log", runtime);
   ASSERT_TRUE(GameWindowShows()) << game_.ReadFile("first.log");
-  ProgramRun second(game_.HostPath(), game_.HostPath() + "second.log");
+  test_support::SpawnedProcess second = StartProgram(game_.HostPath(), game_.HostPath() + "second.log", runtime);
   // A second start that ran the endless game would not end by itself.
-  const int second_status = second.WaitForEnd();
-  setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+  const int second_status = second.EndedWithin(60).value_or(-1);
   const std::string second_log = game_.ReadFile("second.log");
   EXPECT_EQ(second_status, kExitAnotherInstance) << second_log;
   EXPECT_NE(second_log.find("the game is running already"), std::string::npos) << second_log;
@@ -598,7 +562,7 @@ TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
   EXPECT_EQ(waitpid(first.Pid(), &status, WNOHANG), 0);
   EXPECT_TRUE(GameWindowShows());
   kill(first.Pid(), SIGTERM);
-  EXPECT_EQ(first.WaitForEnd(), 0) << game_.ReadFile("first.log");
+  EXPECT_EQ(first.EndedWithin(60).value_or(-1), 0) << game_.ReadFile("first.log");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/probe_task.h"
+#include "support/stop_check_watch.h"
 #include "ui/gui/gui_root_window.h"
 
 namespace {
@@ -600,14 +601,6 @@ constexpr const char* kNamingScript =
     "file: .string \"VARS.DAT\"\n"
     "result: .word 0\n";
 
-// Set once a script has run long enough to be asked whether it must stop.
-std::atomic<bool> g_stop_check_asked{false};
-bool (*g_app_stop_check)() = nullptr;
-bool NoteStopCheck() {
-  g_stop_check_asked = true;
-  return g_app_stop_check();
-}
-
 // A request to end the program ends the session as a log-off does: the settings are saved when
 // the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP,
 // together or one after the other, and ends the session once; a closed terminal sends SIGHUP.
@@ -631,16 +624,14 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
                    std::to_string(row.while_writing) + (row.main == kNamingScript ? ", a script naming its file" : ""));
       SessionGame game(threaded);
       game.request_while_writing = row.while_writing;
-      g_stop_check_asked = false;
-      g_app_stop_check = g_ScriptStopCheckHook;
-      g_ScriptStopCheckHook = &NoteStopCheck;
+      const test_support::StopCheckWatch stop_check;
       std::atomic<bool> returned{false};
       const int kept_error = dup(STDERR_FILENO);
       // The lines go to the standard error, not to the test's capture.
       std::optional<plat::ScopedDiagnosticSink> standard_error;
       if (row.reader_gone) standard_error.emplace(nullptr);
       std::thread outside([&] {
-        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !g_stop_check_asked && !returned) {
+        while (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0 && !stop_check.Asked() && !returned) {
           std::this_thread::yield();
         }
         if (row.reader_gone) {

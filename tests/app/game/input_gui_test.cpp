@@ -16,6 +16,7 @@
 #include "platform/files/host_path.h"
 #include "sob_assembler.h"
 #include "support/action_polling_main.h"
+#include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
@@ -25,12 +26,11 @@
 
 namespace {
 
-class PollingGame : public CGameApp {
+class PollingGame : public test_support::GameInMode {
  public:
-  PollingGame(bool threaded, uint8_t input_method) : threaded_(threaded), input_method_(input_method) {}
+  PollingGame(bool threaded, uint8_t input_method) : GameInMode(threaded), input_method_(input_method) {}
   int SetUp() override {
-    const int result = CGameApp::SetUp();
-    environment_[kEnvThreadedMode] = threaded_ ? 1 : 0;
+    const int result = GameInMode::SetUp();
     environment_[kEnvInputMethod] = input_method_;
     return result;
   }
@@ -49,7 +49,6 @@ class PollingGame : public CGameApp {
   bool started() const { return started_.load(); }
 
  private:
-  bool threaded_;
   uint8_t input_method_;
   std::atomic<bool> started_{false};
 };

@@ -91,20 +91,9 @@ class DisplayGuiTest : public WindowTestBase {
 };
 
 TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
-  std::unique_ptr<plat::DisplayDevice> device = plat::DisplayDevice::Create();
-  ASSERT_NE(device, nullptr);
-  ASSERT_EQ(device->Initialize(nullptr), plat::DD_OK);
-  ASSERT_EQ(device->SetCooperativeLevel(0, plat::DDSCL_NORMAL), plat::DD_OK);
-
-  plat::SurfaceDesc primary_desc;
-  primary_desc.flags = plat::DDSD_CAPS;
-  primary_desc.caps = plat::DDSCAPS_PRIMARYSURFACE;
-  std::shared_ptr<plat::Surface> primary;
-  ASSERT_EQ(device->CreateSurface(primary_desc, primary), plat::DD_OK);
-  std::shared_ptr<plat::Clipper> clipper;
-  ASSERT_EQ(device->CreateClipper(clipper), plat::DD_OK);
-  ASSERT_EQ(clipper->SetHWnd(window_->Id()), plat::DD_OK);
-  ASSERT_EQ(primary->SetClipper(clipper), plat::DD_OK);
+  const std::shared_ptr<plat::Surface> primary = MakeShownPrimary();
+  ASSERT_NE(primary, nullptr);
+  plat::DisplayDevice* device = device_.get();
   EXPECT_EQ(primary->Width(), kWidth);  // the primary of a window is its client area
 
   plat::SurfaceDesc back_desc;

@@ -1,7 +1,11 @@
 #include "support/outside_client.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "support/holds_within.h"
 
@@ -16,8 +20,23 @@ using Connection = std::unique_ptr<Display, int (*)(Display*)>;
 // The display's reports about windows that are already gone do not concern the tests.
 int IgnoreRefusal(Display*, XErrorEvent*) { return 0; }
 
+// An X server resets when its last client leaves, and drops a client that connects meanwhile: a
+// look that let go would race the program started next, whose window then could not be made. So
+// the first look at a display keeps a connection of its own to it until the process ends, tried
+// for ten seconds, as one made while the last test's end resets the server is dropped.
+void HoldDisplayOpen() {
+  static std::mutex mutex;
+  static std::map<std::string, Display*> held;
+  const char* name = std::getenv("DISPLAY");
+  const std::scoped_lock lock(mutex);
+  if (name == nullptr || held.contains(name)) return;
+  Display*& display = held[name];
+  HoldsWithin(10, [&display] { return (display = XOpenDisplay(nullptr)) != nullptr; });
+}
+
 Connection Connect() {
   XSetErrorHandler(&IgnoreRefusal);
+  HoldDisplayOpen();
   return Connection(XOpenDisplay(nullptr), &XCloseDisplay);
 }
 

@@ -67,9 +67,10 @@ void SpawnedProcess::Kill() {
 std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& screen, const std::string& log) {
   int ready[2];
   if (pipe(ready) != 0) return "";
-  // Xvfb writes the number of the display it took to the pipe's end it inherits.
+  // Xvfb writes the number of the display it took to the pipe's end it inherits. It does not reset
+  // when its last client leaves, which would drop the program that connects next.
   server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
-                                          "-nolisten", "tcp"},
+                                          "-nolisten", "tcp", "-noreset"},
                  log);
   close(ready[1]);
   std::string number;

@@ -11,7 +11,6 @@
 
 #include "platform/dialogs/dialog_host.h"
 #include "platform/files/host_path.h"
-#include "sob_assembler.h"
 #include "support/fixed_step_game.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
@@ -132,11 +131,7 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
       std::string source = ScriptShowing(box);
       // The menu commands' words: index and synchronous; a zero result to skip YES.TXT.
       source += "version: .word 5, 1\nsettings: .word 0, 1\none: .word 0\n";
-      kvxtools::SobAssembly main;
-      std::string error;
-      ASSERT_TRUE(kvxtools::AssembleSob(source, nullptr, main, error)) << error;
-      game_.WriteFile("SCRIPT/MAIN.SOB",
-                      std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()));
+      test_support::WriteMainScript(game_, source);
       kvxtools::AppDefinitionFile definition;
       definition.save_folder_mode = 1;
       definition.single_instance = 0;

@@ -10,10 +10,10 @@
 #include "app/game/game_app.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
-#include "sob_assembler.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
+#include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -30,11 +30,7 @@ bool IsDateLine(const std::string& line, const std::string& word) {
 class StartUpLogGuiTest : public WindowTestBase {
  protected:
   void SetUp() override {
-    kvxtools::SobAssembly main;
-    std::string error;
-    ASSERT_TRUE(kvxtools::AssembleSob(".kind script\n  Yield\n  Yield\n  Return\n", nullptr, main, error)) << error;
-    game_.WriteFile("SCRIPT/MAIN.SOB",
-                    std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()));
+    test_support::WriteMainScript(game_, ".kind script\n  Yield\n  Yield\n  Return\n");
     test_support::WriteGameSettingsFiles(game_);
   }
 

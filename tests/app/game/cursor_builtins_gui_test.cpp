@@ -14,6 +14,7 @@
 #include "support/fixed_step_game.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
+#include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -62,9 +63,7 @@ struct Seen {
 class CursorBuiltinsGuiTest : public WindowTestBase {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(kvxtools::AssembleSob(kMain, nullptr, main_, error)) << error;
-    game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(main_.bytes.data()), main_.bytes.size()));
+    main_ = test_support::WriteMainScript(game_, kMain);
     test_support::WriteGameSettingsFiles(game_);
   }
   std::uint32_t Word(CGameApp& game, const char* label) const {

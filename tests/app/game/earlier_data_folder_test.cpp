@@ -51,9 +51,9 @@
 #include "platform/files/process_record.h"
 #include "platform/files/unique_fd.h"
 #include "platform/system/diagnostic_log.h"
-#include "sob_assembler.h"
 #include "support/own_mounts.h"
 #include "support/program_run.h"
+#include "support/script_only_game.h"
 
 namespace {
 
@@ -1208,10 +1208,7 @@ TEST_F(EarlierDataFolderTest, ABindMountInsideAStaleFolderOfCopiesKeepsItsFiles)
 // over whole either way.
 TEST_F(EarlierDataFolderTest, WithoutAMountNumberFromStatxTheProgramGoesIntoNoOtherMount) {
   WriteGame(3);
-  kvxtools::SobAssembly main;
-  std::string error;
-  ASSERT_TRUE(kvxtools::AssembleSob(".kind script\n  Return\n", nullptr, main, error)) << error;
-  game_.WriteFile("SCRIPT/MAIN.SOB", std::string(main.bytes.begin(), main.bytes.end()));
+  test_support::WriteMainScript(game_, ".kind script\n  Return\n");
   const auto saves = [](Files files) {
     for (const char* written_back : {"USER.CFG", "APP_CFG.DAT"}) files.erase(written_back);
     return files;

@@ -12,10 +12,10 @@
 
 #include "base/input/game_key_bindings.h"
 #include "base/input/player_input.h"
-#include "sob_assembler.h"
 #include "support/action_polling_main.h"
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
+#include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -32,11 +32,7 @@ bool StartsAsPng(const std::string& path) {
 class FixedStepGameGuiTest : public WindowTestBase {
  protected:
   void SetUp() override {
-    kvxtools::SobAssembly main;
-    std::string error;
-    ASSERT_TRUE(kvxtools::AssembleSob(test_support::ActionPollingMain(kActionSystemMenu), nullptr, main, error)) << error;
-    game_.WriteFile("SCRIPT/MAIN.SOB",
-                    std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()));
+    test_support::WriteMainScript(game_, test_support::ActionPollingMain(kActionSystemMenu));
     test_support::WriteGameSettingsFiles(game_);
   }
 

@@ -40,6 +40,7 @@
 #include "support/outside_client.h"
 #include "support/program_run.h"
 #include "support/scoped_environment.h"
+#include "support/script_only_game.h"
 #include "support/spawned_process.h"
 #include "support/stop_check_watch.h"
 #include "support/temp_game_folder.h"
@@ -74,14 +75,7 @@ class GameRunGuiTest : public WindowTestBase {
     test_support::WriteGameSettingsFiles(game_);
   }
 
-  kvxtools::SobAssembly WriteMain(const std::string& source) {
-    kvxtools::SobAssembly main;
-    std::string error;
-    EXPECT_TRUE(kvxtools::AssembleSob(source, nullptr, main, error)) << error;
-    game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(main.bytes.data()),
-                                                        main.bytes.size()));
-    return main;
-  }
+  kvxtools::SobAssembly WriteMain(const std::string& source) { return test_support::WriteMainScript(game_, source); }
 
   // Runs the game while another thread, once `ready` holds, closes the window as its close
   // button does, and then calls `closed`; Run's result. The thread looks every millisecond, so
@@ -542,11 +536,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
 // A second start of the game while the first runs ends before it opens a window, saying so in
 // its log and with a status that is not success, and the first one goes on.
 TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {
-  kvxtools::SobAssembly endless;
-  std::string error;
-  ASSERT_TRUE(kvxtools::AssembleSob(".kind script\nloop:\n  Yield\n  Jump loop\n", nullptr, endless, error)) << error;
-  game_.WriteFile("SCRIPT/MAIN.SOB", std::string_view(reinterpret_cast<const char*>(endless.bytes.data()),
-                                                      endless.bytes.size()));
+  WriteMain(".kind script\nloop:\n  Yield\n  Jump loop\n");
   ASSERT_TRUE(GameWindowShows(false));
   // Both starts keep their lock in the test's folder.
   const std::vector<std::string> runtime{"XDG_RUNTIME_DIR=" + game_.HostPath()};

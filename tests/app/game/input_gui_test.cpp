@@ -14,13 +14,13 @@
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/host_path.h"
-#include "sob_assembler.h"
 #include "support/action_polling_main.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
+#include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
 
@@ -91,11 +91,7 @@ SDL_Event RightButtonDown(uint32_t window, int32_t x, int32_t y) {
 class InputGuiTest : public WindowTestBase {
  protected:
   void WriteMain(uint32_t action) {
-    kvxtools::SobAssembly main;
-    std::string error;
-    ASSERT_TRUE(kvxtools::AssembleSob(test_support::ActionPollingMain(action), nullptr, main, error)) << error;
-    game_.WriteFile("SCRIPT/MAIN.SOB",
-                    std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()));
+    test_support::WriteMainScript(game_, test_support::ActionPollingMain(action));
     test_support::WriteGameSettingsFiles(game_);
   }
 

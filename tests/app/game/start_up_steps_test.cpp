@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "ogg_writer.h"
-#include "sob_assembler.h"
 #include "support/game_settings_files.h"
+#include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -29,11 +29,7 @@ const std::set<std::string> kStillUnbuilt = {};
 // shell) set; its exit status, its log in "run.log" of the game folder.
 int RunProgram(const test_support::TempGameFolder& game, const std::string& main, const std::string& environment) {
   test_support::WriteGameSettingsFiles(game);
-  kvxtools::SobAssembly assembly;
-  std::string error;
-  EXPECT_TRUE(kvxtools::AssembleSob(main, nullptr, assembly, error)) << error;
-  game.WriteFile("SCRIPT/MAIN.SOB",
-                 std::string_view(reinterpret_cast<const char*>(assembly.bytes.data()), assembly.bytes.size()));
+  test_support::WriteMainScript(game, main);
   const char* tools = std::getenv("KESTRUNE_TOOLS_DIR");
   const std::string program = std::string(tools != nullptr ? tools : ".") + "/kestrune";
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + environment + " '" + program + "' '/L" +

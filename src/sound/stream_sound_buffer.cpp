@@ -203,7 +203,9 @@ CStreamSoundBuffer::RingRoom CStreamSoundBuffer::FreeRoom() const {
   // on beyond them, so that what it writes plays next.
   const uint32_t lead = (ring_size_ - play + write) % ring_size_;
   const uint64_t start = std::max(written_end_, played + 2 * lead + align);
-  return {start, static_cast<uint32_t>(played + ring_size_ - start)};
+  // A lead of more than half the ring leaves no room at all, not a wrapped-around lot of it.
+  const uint64_t end = played + ring_size_;
+  return {start, static_cast<uint32_t>(end > start ? end - start : 0)};
 }
 
 int32_t CStreamSoundBuffer::WriteRing(const uint8_t* data, uint32_t bytes, uint32_t& copied) {

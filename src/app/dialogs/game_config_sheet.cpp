@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/dialogs/config_sheet_view.h"
-#include "app/dialogs/dialog_modal_scope.h"
+#include "app/framework/app_dialog_scope.h"
 #include "app/framework/modal_state_scope.h"
 #include "app/game/game_app.h"
 #include "base/input/game_key_bindings.h"
@@ -28,17 +28,12 @@ constexpr std::size_t kSettingTopmostInFullScreen = 155;
 
 int CGameApp::ShowConfigSheet() {
   if (modal_state_ != 0 || !IsMenuPermitted(kMenuSettings)) return 0;
+  const AppDialogScope scope(*this, RefusedDialogLine("the configuration sheet"));
+  if (!scope.Opens()) return 0;
   ModalStateScope changing(modal_state_, kChangingSettings);
   settings_changed_ = 0;
-  const DialogModalScope modal(*this);
   const bool joystick = GetInputManager().GetJoystickCount() > 0;
-  // The sheet edits a copy of the game's settings, which the game thread goes on reading: what
-  // the player changed reaches them in a park.
-  GameSettingsBlock opened_with;
-  {
-    const CGameThreadGate::Park park(GetGameGate());
-    opened_with = game_settings_;
-  }
+  const GameSettingsBlock opened_with = CopySettingsForDialog();
   GameSettingsBlock edited = opened_with;
   // The preview reaches the player from the window thread: the lock keeps it from going away.
   CConfigSheetModel model(edited, joystick, [this](uint32_t volume) {
@@ -63,13 +58,22 @@ int CGameApp::ShowConfigSheet() {
   }
   const std::array<bool, kConfigPages> confirmed = view.Confirmed() ? model.Confirm() : std::array<bool, kConfigPages>{};
   const CGameThreadGate::Park park(GetGameGate());
-  // Only what the sheet changed: the game may have changed other settings meanwhile.
-  for (std::size_t i = 0; i < edited.size(); ++i) {
-    if (edited[i] != opened_with[i]) game_settings_[i] = edited[i];
-  }
+  WriteBackEditedSettings(opened_with, edited);
   if (!view.Confirmed()) return 0;
   ApplyConfirmedPages(confirmed, model.HintSettingsChanged());
   return 1;
+}
+
+GameSettingsBlock CGameApp::CopySettingsForDialog() {
+  const CGameThreadGate::Park park(GetGameGate());
+  return game_settings_;
+}
+
+void CGameApp::WriteBackEditedSettings(const GameSettingsBlock& opened_with, const GameSettingsBlock& edited) {
+  // Only what the dialog changed: the game may have changed other settings meanwhile.
+  for (std::size_t i = 0; i < edited.size(); ++i) {
+    if (edited[i] != opened_with[i]) game_settings_[i] = edited[i];
+  }
 }
 
 void CGameApp::TakeUpConfirmedBindings() {

@@ -1,8 +1,8 @@
 // The game's own dialogs besides the message dialog: the version dialog and the text-input
 // dialog, each over the main window inside the application's modal state.
-#include "app/dialogs/dialog_modal_scope.h"
 #include "app/dialogs/text_input_dialog_view.h"
 #include "app/dialogs/version_dialog_view.h"
+#include "app/framework/app_dialog_scope.h"
 #include "app/framework/modal_state_scope.h"
 #include "app/game/game_app.h"
 #include "base/files/file_chooser.h"
@@ -27,8 +27,11 @@ plat::WindowId CGameApp::DialogOwner() {
 }
 
 void CGameApp::ShowVersionDialog() {
+  const AppDialogScope scope(*this, RefusedDialogLine("the version dialog"));
+  if (!scope.Opens()) return;
   ModalStateScope showing(modal_state_, kShowingVersion);
-  const DialogModalScope modal(*this);
+  const GameSettingsBlock opened_with = CopySettingsForDialog();
+  GameSettingsBlock edited = opened_with;
   CVersionDialogModel model(
       [this](bool detailed) {
         // The report reads what the game thread uses: it is parked meanwhile.
@@ -38,19 +41,21 @@ void CGameApp::ShowVersionDialog() {
         facts.skip_enabled = pacer_.IsSkipEnabled();
         return WriteSystemReport(facts, detailed);
       },
-      game_settings_[kSettingDetailedReport]);
+      edited[kSettingDetailedReport]);
   const AppInfo& info = GetAppInfo();
   CVersionDialogView view(model, plat::SjisToUtf8(info.product_name),
                           VersionLine(info.version_major, info.version_minor, info.revision),
-                          [this, &model](CVersionDialogView::Action action) {
-                            return OnVersionDialogAction(static_cast<int>(action), model);
+                          [this, &model, &edited](CVersionDialogView::Action action) {
+                            return OnVersionDialogAction(static_cast<int>(action), model, edited);
                           });
   plat::DialogFrame frame{"バージョン情報", CVersionDialogView::kWidth, CVersionDialogView::kHeight, -1, -1, {}};
   frame.texts = {plat::SjisToUtf8(info.product_name)};
   if (!plat::RunModalDialog(DialogOwner(), frame, view)) plat::LogDiagnostic("the version dialog cannot be shown");
+  const CGameThreadGate::Park park(GetGameGate());
+  WriteBackEditedSettings(opened_with, edited);
 }
 
-bool CGameApp::OnVersionDialogAction(int action, CVersionDialogModel& model) {
+bool CGameApp::OnVersionDialogAction(int action, CVersionDialogModel& model, GameSettingsBlock& edited) {
   switch (static_cast<CVersionDialogView::Action>(action)) {
     case CVersionDialogView::Action::kCopy:
       ShowMessageDialog(plat::Utf8ToSjis(plat::SetClipboardText(plat::SjisToUtf8(model.Report()))
@@ -62,14 +67,14 @@ bool CGameApp::OnVersionDialogAction(int action, CVersionDialogModel& model) {
       SaveSystemReport(model.Report());
       return true;
     case CVersionDialogView::Action::kWebPage:
-      return ShowWebPage();
+      return ShowWebPage(edited);
     default:
       return true;
   }
 }
 
-bool CGameApp::ShowWebPage() {
-  uint8_t& ask = game_settings_[kSettingAskBeforeWebPage];
+bool CGameApp::ShowWebPage(GameSettingsBlock& edited) {
+  uint8_t& ask = edited[kSettingAskBeforeWebPage];
   if (ask != 0) {
     // The check box switches the question off: it writes the setting, which is then inverted.
     const int yes = ShowMessageDialog(plat::Utf8ToSjis("「Zirel」のWebページを表示します。\nよろしいですか？"),
@@ -85,7 +90,8 @@ bool CGameApp::ShowWebPage() {
 }
 
 int CGameApp::ShowTextInputDialog(TextInputDialogSettings& settings) {
-  const DialogModalScope modal(*this);
+  const AppDialogScope scope(*this, RefusedDialogLine("the text-input dialog"));
+  if (!scope.Opens()) return 0;
   const std::string before = settings.text;
   CTextInputDialogView view(settings);
   if (!plat::RunModalDialog(DialogOwner(), CTextInputDialogView::Frame(settings), view)) {
@@ -114,7 +120,8 @@ void CGameApp::SaveSystemReport(const std::string& report) {
 }
 
 void CGameApp::ShowFileDialog(FileDialogRequestBlock& request, bool save) {
-  const DialogModalScope modal(*this);
+  const AppDialogScope scope(*this, RefusedDialogLine("the file chooser"));
+  if (!scope.Opens()) return;
   const std::string folder = request.initial_folder.empty() ? std::string(g_ModuleFolder) : request.initial_folder;
   CFileDialog dialog;
   if (!save) {
@@ -128,7 +135,8 @@ void CGameApp::ShowFileDialog(FileDialogRequestBlock& request, bool save) {
 }
 
 void CGameApp::ShowFolderDialog(FolderDialogRequestBlock& request) {
-  const DialogModalScope modal(*this);
+  const AppDialogScope scope(*this, RefusedDialogLine("the folder chooser"));
+  if (!scope.Opens()) return;
   request.folder = BrowseForFolder(DialogOwner(), request.title, request.initial_folder);
   if (request.folder.empty()) {
     request.result = 0;

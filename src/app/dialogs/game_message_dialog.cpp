@@ -1,7 +1,7 @@
 // The game's message dialog: OK or Yes/No, with or without the check box that switches the
 // message off, drawn over the main window (or in a window of its own before there is one).
-#include "app/dialogs/dialog_modal_scope.h"
 #include "app/dialogs/message_dialog_view.h"
+#include "app/framework/app_dialog_scope.h"
 #include "app/game/game_app.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
@@ -14,11 +14,8 @@ int CGameApp::ShowMessageDialog(const std::string& text, uint32_t kind, uint8_t*
   if (owner == 0) owner = GetMainWindow().IsWindow() ? GetMainWindow().GetHandle() : plat::kDesktopWindow;
   const std::string caption = title != nullptr ? title : GetAppInfo().application_name;
   plat::MessageBoxRequest request{owner, text, caption, model.AsksYesNo() ? plat::MB_YESNO : plat::MB_OK};
-  if (IsEnding()) {
-    plat::LogMessageBox(request, plat::kNotShownWhileEnding);
-    return 0;
-  }
-  const DialogModalScope modal(*this);
+  const AppDialogScope scope(*this, plat::MessageBoxLine(request, plat::kNotShownWhileEnding));
+  if (!scope.Opens()) return 0;
   if (const std::optional<int> scripted = plat::ScriptedMessageBoxAnswer(request)) {
     if (*scripted == (model.AsksYesNo() ? plat::IDYES : plat::IDOK)) {
       model.Accept();
@@ -54,6 +51,8 @@ uint8_t CGameApp::RequestMessageDialog(const std::string& text, uint32_t kind, u
   if (title != nullptr) request.title = title;
   request.switch_off = switch_off;
   request.fit_to_text = fit_to_text;
+  // A question the window thread never served (its window went) answers no, never yes.
+  if (kind == kDialogYesNo || kind == kDialogYesNoWithSwitchOff) request.result = 0;
   SendFromGameThread(kMsgDialogRequest, 0, 0, &request);
   return request.result;
 }

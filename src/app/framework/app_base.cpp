@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/system/app_hooks.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/system/diagnostic_log.h"
@@ -55,6 +56,11 @@ void CAppBase::RunMessageLoop() {
     if (PreTranslateMessage(message)) continue;
     TranslateAndDispatch(message);
   }
+}
+
+void CAppBase::SetQuit() {
+  quit_.store(true);
+  g_ScriptStopCheckUrgent.store(true);
 }
 
 bool CAppBase::LoadAccelerators(uint16_t resource_id, plat::WindowId window) {

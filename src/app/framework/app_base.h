@@ -50,7 +50,8 @@ class CAppBase {
   void SetThreaded(bool threaded) { threaded_ = threaded; }
   // The command line that Run was given; subclasses that start without Run set it here.
   void SetCommandLine(const std::string& command_line) { command_line_ = command_line; }
-  void SetQuit() { quit_.store(true); }
+  // The program ends from here on: a script that runs stops at its next built-in call.
+  void SetQuit();
   // Accelerators, then translation and dispatch to the window.
   void TranslateAndDispatch(const plat::Message& message);
 

@@ -55,7 +55,7 @@ CFrameworkApp::~CFrameworkApp() {
   worker_.Stop();
   // The background loader reads through this object's data-file layer.
   g_AsyncFileLoader.Clear();
-  plat::SetSenderWait(nullptr);
+  plat::ClearSenderWait(&game_gate_);
   if (g_GuiApplication == &gui_application_) g_GuiApplication = nullptr;
   if (g_ImeContext == &ime_context_) g_ImeContext = nullptr;
   if (g_DrawLayerFactory == &draw_layers_) g_DrawLayerFactory = nullptr;

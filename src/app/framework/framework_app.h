@@ -256,6 +256,10 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // The game is ending: the quit is set, or the player closed the window of a game thread that
   // is still ending.
   bool IsEnding() const { return HasQuit() || closing_.load(); }
+  // Whether a dialog (`refusal`: its line in the log) must not open: once the application is
+  // ending, but for a box the end itself shows (`shown_while_ending`) while the display stands.
+  // A script that asks again and again is stopped by the end; the log tells its first refusal.
+  bool RefusesDialog(const std::string& refusal, bool shown_while_ending);
 
  protected:
   int IdleSleep();
@@ -291,6 +295,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // Where the game screen shows on the monitor in full screen; `displayed` is the scaled screen's
   // place on the output, taken when the screen is scaled.
   FullScreenLayout FullScreenLayoutOf(const plat::Rect& displayed) const;
+  // The clipper that keeps the game's presents off the full-screen menu window.
+  void SetMenuClipper(bool attached);
   // The activation handler's full-screen halves.
   void DeactivateFullScreen();
   // Places the candidate list over the text-input area, in the main window's client pixels.
@@ -344,6 +350,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool ending_session_ = false;
   // The player closed the window while the game thread runs: it is asked to stop.
   std::atomic<bool> closing_{false};
+  // A dialog was refused while the application ends, and the log told it.
+  std::atomic<bool> refusal_logged_{false};
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};
@@ -357,7 +365,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   std::atomic<uint8_t> movie_playing_{0};
   bool screen_mode_changing_ = false;
   uint8_t menu_window_open_ = 0;
-  CWindow* text_window_ = nullptr;
+  // Bound by the game thread's text widgets, read by the window thread's key handlers.
+  std::atomic<CWindow*> text_window_{nullptr};
   CTextInputBuffer text_input_;
   CImeComposition ime_composition_;
   // When the full-screen menu window last closed (the coarse millisecond clock).
@@ -368,7 +377,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool screen_saver_held_off_ = false;
   bool system_cursor_hidden_ = false;
   // The main window's input method starts on, as a new window's does; the start-up turns it off.
-  bool ime_on_ = true;
+  // Switched by the window thread, read by the game thread's text widgets.
+  std::atomic<bool> ime_on_{true};
   int32_t desktop_width_ = 0;
   int32_t desktop_height_ = 0;
   int32_t desktop_bits_ = 0;

@@ -4,6 +4,7 @@
 
 #include "app/framework/framework_app.h"
 #include "app/framework/private_messages.h"
+#include "base/system/app_hooks.h"
 #include "base/threads/lock_guard.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/events/control_key.h"
@@ -149,9 +150,11 @@ bool CFrameworkApp::NeedsRepaintFromScreen() const {
 }
 
 void CFrameworkApp::PaintFromScreen(plat::DeviceContext& dc, const plat::Rect& paint) {
-  // The game thread draws into the screen that the repaint reads: it is parked meanwhile.
-  const CGameThreadGate::Park park(game_gate_);
-  if (NeedsRepaintFromScreen()) screen_.Repaint(&dc, paint);
+  if (NeedsRepaintFromScreen()) {
+    // The game thread draws into the screen that the repaint reads: it is parked meanwhile.
+    const CGameThreadGate::Park park(game_gate_);
+    screen_.Repaint(&dc, paint);
+  }
   if (!screen_.IsFullScreenScaling() || !screen_.HasBars()) return;
   for (const plat::Rect& bar : {screen_.GetBar1(), screen_.GetBar2()}) {
     const plat::Rect black{std::max(bar.left, paint.left), std::max(bar.top, paint.top),
@@ -173,6 +176,7 @@ int CFrameworkApp::OnClose(MessageBlock& /*block*/) {
   // Without a running worker nobody would close the window for it, so it closes here.
   if (IsThreaded() && worker_.IsRunning()) {
     closing_.store(true);
+    g_ScriptStopCheckUrgent.store(true);
     worker_.RequestStop();
     // A box the game thread waits for would hold its end: it ends as its close ends it.
     plat::CloseOpenDialogs();
@@ -198,21 +202,23 @@ int CFrameworkApp::OnTextInputNotify(MessageBlock& block) {
   return 0;
 }
 
+// The text widgets ask from the game thread, which may hold the display lock: the window
+// thread hears it by a posted message, never a sent one.
 int CFrameworkApp::SetImeWindow(CWindow* window) {
   if (window != nullptr) {
-    if (!ime_on_) window->SendMessage(kMsgImeRequest, 1, 0);
+    if (!ime_on_) window->PostMessage(kMsgImeRequest, 1, 0);
     text_window_ = window;
-  } else if (text_window_ != nullptr) {
-    if (ime_on_) text_window_->SendMessage(kMsgImeRequest, 0, 0);
-    text_window_ = nullptr;
+  } else if (CWindow* bound = text_window_.exchange(nullptr)) {
+    if (ime_on_) bound->PostMessage(kMsgImeRequest, 0, 0);
   }
   text_input_.Clear();
   return 0;
 }
 
 bool CFrameworkApp::SendImeMessage(uint32_t flag) {
-  if (text_window_ == nullptr) return false;
-  text_window_->SendMessage(kMsgTextInputNotify, flag, 0);
+  CWindow* bound = text_window_.load();
+  if (bound == nullptr) return false;
+  bound->PostMessage(kMsgTextInputNotify, flag, 0);
   return true;
 }
 
@@ -230,16 +236,26 @@ int CFrameworkApp::OnSysKeyUp(MessageBlock& block) {
   }
   menu_window_open_ = 1;
   menu_open_.store(1);
-  screen_.AttachClipper();
+  SetMenuClipper(true);
   if (ShowMenuWindow() > 0) {
     // No menu loop will run to close it.
     menu_window_open_ = 0;
     menu_open_.store(0);
-    screen_.DetachClipper();
+    SetMenuClipper(false);
     return 0;
   }
   main_window_.SendMessage(plat::WM_ENTERMENULOOP, 0, 0);
   return 1;
+}
+
+void CFrameworkApp::SetMenuClipper(bool attached) {
+  // The game thread presents through the primary the clipper is set on.
+  const CGameThreadGate::Park park(game_gate_);
+  if (attached) {
+    screen_.AttachClipper();
+  } else {
+    screen_.DetachClipper();
+  }
 }
 
 bool CFrameworkApp::IsDroppedSystemKey(uint32_t message, uint32_t key, uint8_t behaviour, bool full_screen) {
@@ -343,7 +359,7 @@ int CFrameworkApp::OnExitMenuLoop(MessageBlock& /*block*/) {
   if (full_screen_ && menu_window_open_ != 0) {
     menu_window_open_ = 0;
     main_window_.SendMessage(kMsgHideMenuWindow, 0, 0);
-    screen_.DetachClipper();
+    SetMenuClipper(false);
     menu_window_closed_at_ = plat::CoarseMilliseconds();
   }
   input_.KeepKeysInStep();

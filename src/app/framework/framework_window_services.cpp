@@ -1,8 +1,10 @@
 // The window services of the framework application: message boxes, the modal state and
 // centring.
 #include "app/framework/framework_app.h"
+#include "app/framework/app_dialog_scope.h"
 #include "app/framework/private_messages.h"
 #include "platform/dialogs/system_message_box.h"
+#include "platform/system/diagnostic_log.h"
 #include "platform/window/native_window.h"
 #include "platform/window/x11_display.h"
 
@@ -34,18 +36,16 @@ int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId own
   request.caption = title != nullptr ? title : info_.application_name;
   request.style = buttons | IconStyleOf(kind);
   if (owner == plat::kDesktopWindow) request.style |= plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND;
-  // A box would hold an ending program open until someone clicks it: the log keeps it instead.
-  // None shows once the display is lost.
-  if (IsEnding() && (!shown_while_ending || plat::DisplayConnectionLost())) {
-    plat::LogMessageBox(request, plat::kNotShownWhileEnding);
-    return plat::kMessageBoxNotShown;
-  }
-  // A box shown inside a modal state already entered leaves that state to its owner.
-  const bool enters_modal = !IsModal();
-  if (enters_modal) EnterModal();
-  const int answer = plat::ShowMessageBox(request);
-  if (enters_modal) LeaveModal();
-  return answer;
+  const AppDialogScope scope(*this, plat::MessageBoxLine(request, plat::kNotShownWhileEnding), shown_while_ending);
+  if (!scope.Opens()) return plat::kMessageBoxNotShown;
+  return plat::ShowMessageBox(request);
+}
+
+bool CFrameworkApp::RefusesDialog(const std::string& refusal, bool shown_while_ending) {
+  if (!IsEnding() || (shown_while_ending && !plat::DisplayConnectionLost())) return false;
+  // What the end itself had to say is always kept; a script's box asked again is told once.
+  if (shown_while_ending || !refusal_logged_.exchange(true)) plat::LogDiagnostic(refusal);
+  return true;
 }
 
 void CFrameworkApp::ShowEndingBox(const std::string& text) {
@@ -84,6 +84,8 @@ uint8_t CFrameworkApp::RequestMessageBox(int box_type, const std::string& text, 
   request.text = text;
   if (title != nullptr) request.title = title;
   request.icon_kind = kind;
+  // A question the window thread never served (its window went) answers no, never yes.
+  if (box_type != kBoxPlain) request.result = 0;
   SendFromGameThread(kMsgMessageBoxRequest, 0, 0, &request);
   return request.result;
 }

@@ -8,6 +8,7 @@
 
 #include "app/framework/text_input_dialog_model.h"
 #include "platform/events/window_messages.h"
+#include "sound/sound_device.h"
 
 inline constexpr uint32_t kMsgCursorRequest = 0x9000;      // wParam 1 show, 0 hide the system cursor
 inline constexpr uint32_t kMsgMessageBoxRequest = 0x9001;  // MessageBoxRequestBlock
@@ -98,8 +99,10 @@ constexpr uint32_t PackScreenModeRequest(uint8_t mode, uint8_t depth, uint8_t fl
 }
 
 // The sound-device command's argument words: channels (low byte; 0 asks for 2 channels at
-// 44100 Hz with 16 bits), the sample-rate code, bits per sample (low 16 bits). The status of the
-// set-up replaces the first word.
+// 44100 Hz with 16 bits), the sample-rate code, bits per sample (low 16 bits), and the status of
+// the set-up: not ready until the command is carried out (it is not once the program ends or the
+// window has gone).
 struct SoundDeviceRequestBlock : plat::RequestPayload {
   uint32_t words[3] = {};
+  uint32_t status = CSoundDevice::kNotReady;
 };

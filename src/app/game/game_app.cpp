@@ -43,6 +43,7 @@ CGameApp::CGameApp() {
   g_AppServices = this;
   g_EndScriptFrameModesHook = &EndScriptFrameModesOfApp;
   g_ScriptStopCheckHook = &ScriptShouldStopInApp;
+  g_ScriptStopCheckUrgent.store(false);
   g_FrameProcedureHook = &RunFrameOfApp;
   g_TrigTable = &trig_tables_;
   g_MotionTrigTable = &trig_tables_;
@@ -76,6 +77,7 @@ CGameApp::~CGameApp() {
     g_PriorityControlOffHook = nullptr;
     g_EndScriptFrameModesHook = nullptr;
     g_ScriptStopCheckHook = nullptr;
+    g_ScriptStopCheckUrgent.store(false);
     g_FrameProcedureHook = nullptr;
   }
 }

@@ -280,6 +280,11 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   void ApplyConfirmedPages(const std::array<bool, 4>& pages, bool hint_settings_changed);
   // On the game thread: the bindings of the pages confirmed since the last call.
   void TakeUpConfirmedBindings();
+  // The game's settings as a dialog of the window thread edits them while the game thread goes on
+  // with them: a copy taken in a park, and only the bytes the player changed written back, in the
+  // caller's park.
+  GameSettingsBlock CopySettingsForDialog();
+  void WriteBackEditedSettings(const GameSettingsBlock& opened_with, const GameSettingsBlock& edited);
   // Shows a failure of the scripts (kind 4, main window), through the window thread when called
   // on another.
   void ShowScriptFailure(const char* utf8_text);
@@ -294,6 +299,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // Before the main window goes: every movie player, or only the window movie while the game
   // thread still runs.
   void EndMoviesOfWindow();
+  // The window's place in window mode, into the window settings that the end writes.
+  void KeepWindowPlace();
   // PrepareWindow's last step: full screen refused when no display can be selected, or chosen
   // when the window does not fit the desktop.
   void CheckDisplayForWindow();
@@ -479,10 +486,12 @@ class CGameApp : public CFrameworkApp, public IAppServices {
 
   // The owner of the game's dialogs: the main window, else the desktop.
   plat::WindowId DialogOwner();
-  // A button of the version dialog (a CVersionDialogView::Action): true keeps it open.
-  bool OnVersionDialogAction(int action, CVersionDialogModel& model);
-  // Asks (unless switched off) and opens the game's web page: true keeps the version dialog open.
-  bool ShowWebPage();
+  // A button of the version dialog (a CVersionDialogView::Action) over the settings the dialog
+  // edits: true keeps it open.
+  bool OnVersionDialogAction(int action, CVersionDialogModel& model, GameSettingsBlock& edited);
+  // Asks (unless the edited settings switch it off) and opens the game's web page: true keeps the
+  // version dialog open.
+  bool ShowWebPage(GameSettingsBlock& edited);
   void SaveSystemReport(const std::string& report);
 };
 

@@ -35,7 +35,7 @@ void CGameApp::Wait(uint32_t milliseconds, bool threaded) {
 }
 
 void CGameApp::SleepUntilDue(bool threaded) {
-  const CGameThreadGate::Waiting waiting(GetGameGate());
+  // The pacer is read before the wait lets the gate go: a park may set its rate meanwhile.
   if (!pacer_.UsesCounter()) {
     Wait(pacer_.GetWaitHint(), threaded);
     return;
@@ -43,6 +43,7 @@ void CGameApp::SleepUntilDue(bool threaded) {
   // The counter's hint only covers the first half of the interval: the wait goes on to the
   // due reading itself, so that the loop never spins.
   const int64_t due = pacer_.GetDueCounterReading();
+  const CGameThreadGate::Waiting waiting(GetGameGate());
   if (threaded) {
     const int64_t frequency = plat::CounterFrequency();
     const double remaining_ns =

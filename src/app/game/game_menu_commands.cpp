@@ -37,9 +37,9 @@ constexpr MenuEntry kMenuEntries[] = {
 
 }  // namespace
 
+// Once the game is ending, its dialogs do not open and the commands that would change the
+// screen or the sound output do nothing: a request keeps its refused answer.
 int CGameApp::OnMenuCommand(MessageBlock& block) {
-  // An ending game opens no dialog and switches nothing: a request keeps its refused answer.
-  if (IsEnding()) return 0;
   const uint32_t command = block.wparam & 0xFFFF;
   switch (command) {
     case kCmdBackToTitle:
@@ -108,7 +108,9 @@ void CGameApp::BackToTitle() {
 }
 
 void CGameApp::ToggleScreenMode() {
-  if (GetAppInfo().allowed_screen_modes == kWindowModeOnly || !IsMenuPermitted(kMenuScreenModeToggle)) return;
+  if (IsEnding() || GetAppInfo().allowed_screen_modes == kWindowModeOnly || !IsMenuPermitted(kMenuScreenModeToggle)) {
+    return;
+  }
   // The switch and the frame rate it leads to change what the game thread uses: it is parked.
   const CGameThreadGate::Park park(GetGameGate());
   {

@@ -43,10 +43,12 @@ void CGameApp::StartSoundDevice() {
 }
 
 int CGameApp::OnSoundDeviceCommand(MessageBlock& block) {
+  // An ending game sets nothing up anew: the request keeps its status, not ready.
+  if (IsEnding()) return 0;
   // The game thread plays through the output that is set up anew: it is parked meanwhile.
   const CGameThreadGate::Park park(GetGameGate());
   if (auto* request = dynamic_cast<SoundDeviceRequestBlock*>(block.payload)) {
-    request->words[0] = static_cast<uint32_t>(SetUpSoundOutput(*request));
+    request->status = static_cast<uint32_t>(SetUpSoundOutput(*request));
   } else {
     SetUpSoundOutput(SoundDeviceRequestBlock{});
   }
@@ -66,8 +68,8 @@ int32_t CGameApp::RequestSoundDeviceSetUp(std::array<uint32_t, 3>& words) {
   SoundDeviceRequestBlock request;
   std::copy(words.begin(), words.end(), request.words);
   SendFromGameThread(plat::WM_COMMAND, kCmdSoundDevice, 0, &request);
-  words[0] = request.words[0];
-  return static_cast<int32_t>(request.words[0]);
+  words[0] = request.status;
+  return static_cast<int32_t>(request.status);
 }
 
 void CGameApp::ShowSoundCardMessage(uint8_t* switch_off) {

@@ -40,6 +40,9 @@ int CGameApp::OnClose(MessageBlock& block) {
   }
   int answer = 0;
   {
+    // A box the game thread asks for meanwhile waits for the answer: after yes it is refused as
+    // the game ends, after no it opens. Shown at once, it would take the answer meant for this one.
+    const plat::RequestsHeld held;
     ModalStateScope asking(modal_state_, kAskingToClose);
     EnterModal();
     const std::string text = plat::Utf8ToSjis("『") + GetAppInfo().application_name +
@@ -84,16 +87,20 @@ int CGameApp::OnSysCommand(MessageBlock& block) {
   return 1;
 }
 
+void CGameApp::KeepWindowPlace() {
+  plat::Window* window = GetMainWindow().GetPlatformWindow();
+  if (window == nullptr || IsFullScreen()) return;
+  const plat::Point origin = window->PlacedOrigin();
+  // The settings the place goes into are the game thread's too.
+  const CGameThreadGate::Park park(GetGameGate());
+  WriteBlockInt32(GetWindowSettings(), kWinLeft, origin.x);
+  WriteBlockInt32(GetWindowSettings(), kWinTop, origin.y);
+}
+
 int CGameApp::OnDestroy(MessageBlock& /*block*/) {
   EndMoviesOfWindow();
-  if (plat::Window* window = GetMainWindow().GetPlatformWindow()) {
-    window->Hide();
-    if (!IsFullScreen()) {
-      const plat::Point origin = window->PlacedOrigin();
-      WriteBlockInt32(GetWindowSettings(), kWinLeft, origin.x);
-      WriteBlockInt32(GetWindowSettings(), kWinTop, origin.y);
-    }
-  }
+  KeepWindowPlace();
+  if (plat::Window* window = GetMainWindow().GetPlatformWindow()) window->Hide();
   // The program ends from here on, whichever way the window went: a box asked for meanwhile is
   // told by the log, not opened for the quit to close. The exit's own boxes (a fatal error,
   // settings that cannot be written) come after the quit is taken, and wait for the player.
@@ -106,6 +113,7 @@ int CGameApp::OnQueryEndSession(MessageBlock& /*block*/) {
   // The program is ending from here on: a file that cannot be written is told by the log, not
   // by a box that would hold the end until someone clicks it.
   NoteSessionEnd();
+  KeepWindowPlace();
   // What is written belongs to the game thread, which is parked meanwhile.
   const CGameThreadGate::Park park(GetGameGate());
   SaveReadLogs();

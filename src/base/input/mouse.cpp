@@ -107,7 +107,9 @@ void CMouse::ShowCursorVia(bool show, plat::WindowId window, uint32_t message) {
   if (message == 0) {
     plat::ShowCursor(show);
   } else {
-    plat::SendMessage(window, message, show ? 1 : 0, 0);
+    // Posted: the game thread may ask while it holds the display lock, which the window thread
+    // may be waiting for.
+    plat::PostMessage(window, message, show ? 1 : 0, 0);
   }
 }
 

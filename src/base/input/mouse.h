@@ -51,7 +51,7 @@ class CMouse : public CInputDevice {
   int GetCursorResource() const { return cursor_resource_.load(); }
   // Sets the stored shape again, as the window does whenever the cursor enters it.
   void ApplyCursorShape() const;
-  // Shows or hides the system cursor: directly with message 0, else through that message sent
+  // Shows or hides the system cursor: directly with message 0, else through that message posted
   // to the window (the window's thread then does it).
   void ShowCursorVia(bool show, plat::WindowId window, uint32_t message);
   bool IsSystemCursorShown() const { return system_cursor_shown_.load(); }

@@ -37,7 +37,7 @@ bool CGameThreadGate::Open() {
 }
 
 void CGameThreadGate::Close() {
-  if (--open_depth_ > 0) return;
+  if (!OnGameThread() || --open_depth_ > 0) return;
   std::unique_lock guard(lock_);
   WaitForNoPark(guard);
   game_inside_ = true;

@@ -18,7 +18,19 @@
 // step: the display lock around the input devices' updates and the frame's drawing and present,
 // the application lock around the window movie, the presenter's lock around the window's pixels.
 // A park is always taken before any of those locks, never under one: the game thread may be
-// waiting for that lock while it holds the gate.
+// waiting for that lock while it holds the gate. For the same reason the game thread never sends
+// to the window thread while it holds one of them (the send lets the gate go, a park comes in and
+// waits for the lock): it posts, or sends once the lock is let go.
+//
+// A handler of the window thread that reads or writes the game's state (what the game thread
+// uses that is neither atomic nor under a lock of its own) takes a Park for just that part, before
+// any of the locks above, and waits inside it for nothing the game thread would have to do. A
+// dialog edits a copy taken in a park and writes what the player changed back in another.
+//
+// A wait of the game thread reads what it needs to know (the frame pacer's due time, a setting)
+// before it lets the gate go, then lets it go with a Waiting around the waiting alone: whatever a
+// park changed is read again after it. Long work that never waits calls LetParkIn now and then,
+// as the scripts' stop check does.
 //
 // Without a game thread (the single-thread mode) a park costs a lock and waits for nothing.
 #pragma once

@@ -43,11 +43,13 @@ std::optional<int> ScriptedMessageBoxAnswer(const MessageBoxRequest& request) {
   return answer(request);
 }
 
-void LogMessageBox(const MessageBoxRequest& request, std::string_view note) {
+std::string MessageBoxLine(const MessageBoxRequest& request, std::string_view note) {
   std::string line = "message box (" + SjisToUtf8(request.caption) + "): " + MessageBoxText(request);
   if (!note.empty()) line += " [" + std::string(note) + "]";
-  LogDiagnostic(line);
+  return line;
 }
+
+void LogMessageBox(const MessageBoxRequest& request, std::string_view note) { LogDiagnostic(MessageBoxLine(request, note)); }
 
 int ShowMessageBox(const MessageBoxRequest& request) {
   const std::optional<int> scripted = ScriptedMessageBoxAnswer(request);

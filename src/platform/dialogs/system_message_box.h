@@ -55,8 +55,9 @@ std::string MessageBoxText(const MessageBoxRequest& request);
 // cannot be shown (no display) is written to the program log and answers kMessageBoxNotShown.
 int ShowMessageBox(const MessageBoxRequest& request);
 
-// Writes the box's caption and text to the program log in UTF-8, with `note` (why it was not
-// shown, for one) in brackets when there is one.
+// The box's caption and text as the program log has them, in UTF-8, with `note` (why it was not
+// shown, for one) in brackets when there is one; LogMessageBox writes that line.
+std::string MessageBoxLine(const MessageBoxRequest& request, std::string_view note);
 void LogMessageBox(const MessageBoxRequest& request, std::string_view note);
 // The note of a box that the application, already ending, logs instead of showing.
 inline constexpr std::string_view kNotShownWhileEnding = "not shown: the application is ending";

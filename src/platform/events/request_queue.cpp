@@ -13,6 +13,8 @@ std::atomic<SenderWait*> g_SenderWait{nullptr};
 
 void SetSenderWait(SenderWait* around) { g_SenderWait.store(around); }
 
+void ClearSenderWait(SenderWait* installed) { g_SenderWait.compare_exchange_strong(installed, nullptr); }
+
 void RequestQueue::SetWakeUp(std::function<void()> wake_up) {
   std::lock_guard guard(lock_);
   wake_up_ = std::move(wake_up);
@@ -48,7 +50,7 @@ std::size_t RequestQueue::ServePending(const Server& serve) {
     Pending* pending = nullptr;
     {
       std::lock_guard guard(lock_);
-      if (queue_.empty()) return served;
+      if (queue_.empty() || holds_ > 0) return served;
       pending = queue_.front();
       queue_.pop_front();
     }
@@ -68,6 +70,16 @@ void RequestQueue::CancelFor(WindowId window) {
   }
   queue_.erase(cancelled, queue_.end());
   finished_.notify_all();
+}
+
+void RequestQueue::Hold() {
+  std::lock_guard guard(lock_);
+  ++holds_;
+}
+
+void RequestQueue::Release() {
+  std::lock_guard guard(lock_);
+  --holds_;
 }
 
 bool RequestQueue::HasPending() const {

@@ -22,6 +22,8 @@ class SenderWait {
   virtual void Around(const std::function<void()>& wait) = 0;
 };
 void SetSenderWait(SenderWait* around);
+// Takes `installed` away again, unless another has been set since.
+void ClearSenderWait(SenderWait* installed);
 
 class RequestQueue {
  public:
@@ -42,6 +44,11 @@ class RequestQueue {
   // Ends every waiting request for `window` with the result 0.
   void CancelFor(WindowId window);
 
+  // While held (the holds nest), ServePending serves nothing: the senders wait on. Cancels still
+  // end their requests.
+  void Hold();
+  void Release();
+
   bool HasPending() const;
 
  private:
@@ -56,6 +63,7 @@ class RequestQueue {
   mutable std::mutex lock_;
   std::condition_variable finished_;
   std::deque<Pending*> queue_;
+  int holds_ = 0;
   std::function<void()> wake_up_;
 };
 

@@ -207,6 +207,14 @@ void MessageQueue::Invalidate(WindowId window) {
   WakeUp();
 }
 
+void MessageQueue::HoldRequests(bool hold) {
+  if (hold) {
+    requests_.Hold();
+  } else {
+    requests_.Release();
+  }
+}
+
 void MessageQueue::AddEvent(const SDL_Event& event) {
   // An open dialog, then an open menu bar, takes the input before the window sees it. A key let
   // go meanwhile is let go all the same: the held keys are the keyboard's, whoever read the key.

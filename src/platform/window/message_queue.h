@@ -75,6 +75,8 @@ class MessageQueue {
   void PostTask(std::function<void()> task);
   // Asks for a WM_PAINT of the window once the queue has nothing else for it.
   void Invalidate(WindowId window);
+  // See RequestsHeld.
+  void HoldRequests(bool hold);
 
   // Queues the messages that an SDL event becomes, as the reads do with SDL's own events.
   void AddEvent(const SDL_Event& event);
@@ -126,6 +128,16 @@ class MessageQueue {
   std::atomic<uint32_t> wake_event_{0};
   EventTranslator translator_;
   RequestQueue requests_;
+};
+
+// While one lives, the messages other threads send wait unserved: a question of the window
+// thread's that must keep its answer shows without another thread's dialog opening over it.
+class RequestsHeld {
+ public:
+  RequestsHeld() { MessageQueue::Instance().HoldRequests(true); }
+  ~RequestsHeld() { MessageQueue::Instance().HoldRequests(false); }
+  RequestsHeld(const RequestsHeld&) = delete;
+  RequestsHeld& operator=(const RequestsHeld&) = delete;
 };
 
 // Messages of the window thread, read and written as the engine's message loops do it.

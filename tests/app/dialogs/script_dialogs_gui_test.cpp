@@ -4,13 +4,19 @@
 // chooser, which it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
+#include "support/ends_within.h"
 #include "support/fixed_step_game.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
@@ -21,6 +27,17 @@
 #include "support/test_window.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the window's close box sends, from any thread.
+void PushWindowClose(uint32_t window) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = window;
+  SDL_PushEvent(&close);
+}
 
 // 74 sets the parameters, 73 shows the text input; only when it answers "empty" (1) does the
 // script open the folder chooser (160).
@@ -78,15 +95,18 @@ struct ScriptBox {
   const char* title;  // the dialog's, as the player sees it
   const char* call;   // the source that shows the box and leaves its answer in `result`
   bool asks;          // a question: its close must not answer yes
+  // Where the answer leads (`ask` shows the box again): by default frames after the close, a
+  // made YES.TXT after a yes.
+  const char* answered = "  JumpIfZero 0, loop\n";
 };
 
 // A game whose script shows a box and then runs frames; YES.TXT is made when the box answers as
 // a yes would. Its settings are written back at its end.
 std::string ScriptShowing(const ScriptBox& box) {
-  return std::string(".kind script\n") + box.call +
+  return std::string(".kind script\nask:\n") + box.call +
          "  Copy result, check+4\n"
-         "check:\n"
-         "  JumpIfZero 0, loop\n"
+         "check:\n" +
+         box.answered +
          "  CallNative native(124), none, file\n"
          "  Copy file, create\n"
          "  Copy file, close\n"
@@ -124,6 +144,10 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
       {"text input", "Box", "  CallNative native(74), params, result\n  CallNative native(73), input, result\n", false},
       {"version", "バージョン情報", "  CallNative native(24), version, result\n  Copy one, result\n", false},
       {"settings", "入力・その他設定", "  CallNative native(24), settings, result\n  Copy one, result\n", false},
+      // Asked until it is answered yes, or until a name is typed (73 answers 0 then).
+      {"797 asked again", "Box", "  CallNative native(797), box, result\n", true, "  JumpIfZero 0, ask\n"},
+      {"text input asked again", "Box", "  CallNative native(74), params, result\n  CallNative native(73), input, result\n",
+       false, "  JumpIfZero 0, loop\n  Jump ask\n"},
   };
   for (const bool threaded : {false, true}) {
     for (const ScriptBox& box : boxes) {
@@ -140,21 +164,27 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
       const std::size_t template_size = game_.ReadFile("USER.CFG").size();
       LogCapture log;
       test_support::GameInMode game(threaded);
-      const plat::ScopedDialogWatcher player([&game, &box](const plat::DialogShot& shot) {
+      Clock::time_point answered_yes = Clock::time_point::max();
+      const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
         const uint32_t window = game.GetMainWindow().GetHandle();
         if (shot.frame != 1) return false;
         if (shot.title == box.title) {
-          SDL_Event close{};
-          close.type = SDL_WINDOWEVENT;
-          close.window.event = SDL_WINDOWEVENT_CLOSE;
-          close.window.windowID = window;
-          SDL_PushEvent(&close);
+          PushWindowClose(window);
         } else {
+          answered_yes = std::min(answered_yes, Clock::now());
           test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
         }
         return false;
       });
-      EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
+      {
+        const test_support::EndsWithin bound(test_support::kHangSeconds, box.name);
+        EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
+      }
+      EXPECT_LT(Clock::now() - answered_yes, std::chrono::seconds(test_support::kEndSeconds));
+      // Asked again and again, a box is refused each time, and the log tells it once.
+      EXPECT_LE(std::count_if(log.Lines().begin(), log.Lines().end(),
+                              [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),
+                1);
       EXPECT_FALSE(game.GetMainWindow().IsWindow());
       EXPECT_GT(game_.ReadFile("USER.CFG").size(), template_size) << "the settings are written at the end";
       if (box.asks) {
@@ -162,6 +192,76 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
       }
       std::filesystem::remove(game_.HostPath() + "YES.TXT");
     }
+  }
+}
+
+// While the quit question shows (the close pressed while the game runs), the box the script asks
+// for meanwhile waits for the question's answer: yes ends the game, and the box answers as
+// closed without showing; no leaves the game going, and the box opens then and takes the
+// player's own answer. Shown at once, the box would take the answer meant for the question.
+TEST_F(ScriptDialogsGuiTest, ABoxAskedWhileTheQuitQuestionShowsWaitsForItsAnswer) {
+  // Frames until the question is asked (builtin 25 says 4), then 797; a yes makes YES.TXT.
+  const ScriptBox asked_under_question{
+      "797 under the question", "Box",
+      "  Yield\n  CallNative native(25), none, made\n  Copy made, asking+4\n"
+      "asking:\n  Eq 0, 4, result\n  Copy result, question+4\n"
+      "question:\n  JumpIfZero 0, ask\n  CallNative native(797), box, result\n",
+      true};
+  test_support::WriteMainScript(game_, ScriptShowing(asked_under_question));
+  kvxtools::AppDefinitionFile definition;
+  definition.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, definition);
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    LogCapture log;
+    test_support::GameInMode game(true);
+    int questions = 0;
+    bool box_under_question = false;
+    bool box_shown = false;
+    Clock::time_point answered_yes = Clock::time_point::max();
+    const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
+      const uint32_t window = game.GetMainWindow().GetHandle();
+      if (shot.title == "Box") {
+        box_under_question = box_under_question || questions % 2 == 1;
+        if (shot.frame == 1) {
+          box_shown = true;
+          test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
+        }
+        return false;
+      }
+      if (shot.frame == 1) ++questions;
+      // Idle frames come every half second: by the third the script has long asked for its box.
+      if (shot.frame != 3) return false;
+      if (yes || questions > 1) {
+        answered_yes = Clock::now();
+        test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
+      } else {
+        test_support::PushKeyPress(window, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      }
+      ++questions;
+      return false;
+    });
+    std::atomic<bool> returned{false};
+    std::thread player_close([&] {
+      // The close once the game runs, and after a no, once the script's box was answered.
+      for (int closes = 0; closes < (yes ? 1 : 2) && !returned; ++closes) {
+        while (!returned && !(closes == 0 ? game.GetFramePacer().GetMeasuredFramesPerSecond() != 0 : game_.Exists("YES.TXT"))) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!returned) PushWindowClose(game.GetMainWindow().GetHandle());
+      }
+    });
+    {
+      const test_support::EndsWithin bound(test_support::kHangSeconds, "the quit question over a held box");
+      EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
+    }
+    returned = true;
+    player_close.join();
+    EXPECT_LT(Clock::now() - answered_yes, std::chrono::seconds(test_support::kEndSeconds));
+    EXPECT_FALSE(box_under_question);
+    EXPECT_EQ(box_shown, !yes);
+    EXPECT_EQ(game_.Exists("YES.TXT"), !yes) << "after no the box is answered yes; after yes never";
+    std::filesystem::remove(game_.HostPath() + "YES.TXT");
   }
 }
 

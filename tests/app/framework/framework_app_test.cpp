@@ -336,22 +336,37 @@ TEST_F(FrameworkAppTest, TheStartUpPublishesTheTextureObjectsDeviceAndTheCanvase
   g_CanvasUseDibSection = 1;
 }
 
-// Once the application is ending (WM_QUIT taken), a box would hold the closing program open until
-// someone clicks it: the log keeps it instead, in UTF-8, and a question answers no.
+// Once the application is ending (WM_QUIT taken, or the window closed while the game thread
+// ends), a box would hold the closing program open until someone clicks it: the log keeps the
+// first one instead, in UTF-8, and a question answers no, as a script that asks again is told.
 TEST_F(FrameworkAppTest, AnEndingApplicationLogsItsBoxesInsteadOfShowingThem) {
-  TestApp app;
-  ASSERT_EQ(app.Initialize(), 0);
-  plat::MessageQueue::Instance().PostQuit(0);
-  ASSERT_EQ(app.PumpMessages(true), 1);
-  app.ShowMessageBox(plat::Utf8ToSjis("VOVスクリプト「TITLE」のロードに失敗。"), kBoxStop);
-  EXPECT_FALSE(app.AskYesNo(plat::Utf8ToSjis("終了しますか？"), kBoxQuestion));
-  EXPECT_TRUE(shown_.empty());
-  const std::vector<std::string>& lines = log_.Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "message box (KVX DX Application): VOVスクリプト「TITLE」のロードに失敗。 "
-                      "[not shown: the application is ending]"),
-            lines.end());
-  app.Exit(0);
+  for (const bool closed_while_the_thread_ends : {false, true}) {
+    SCOPED_TRACE(closed_while_the_thread_ends ? "closed while the game thread ends" : "quit");
+    log_.Clear();
+    TestApp app;
+    app.threaded = closed_while_the_thread_ends;
+    ASSERT_EQ(app.Initialize(), 0);
+    if (closed_while_the_thread_ends) {
+      app.GetMainWindow().SendMessage(plat::WM_CLOSE, 0, 0);
+    } else {
+      plat::MessageQueue::Instance().PostQuit(0);
+      ASSERT_EQ(app.PumpMessages(true), 1);
+    }
+    app.ShowMessageBox(plat::Utf8ToSjis("VOVスクリプト「TITLE」のロードに失敗。"), kBoxStop);
+    EXPECT_FALSE(app.AskYesNo(plat::Utf8ToSjis("終了しますか？"), kBoxQuestion));
+    EXPECT_FALSE(app.AskYesNo(plat::Utf8ToSjis("終了しますか？"), kBoxQuestion));
+    EXPECT_TRUE(shown_.empty());
+    const std::vector<std::string>& lines = log_.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "message box (KVX DX Application): VOVスクリプト「TITLE」のロードに失敗。 "
+                        "[not shown: the application is ending]"),
+              lines.end());
+    app.release_end.Set();
+    app.Exit(0);
+  }
 }
 
 TEST_F(FrameworkAppTest, ADesktopTooSmallForAWindowOnlyGameEndsWithCodeFive) {

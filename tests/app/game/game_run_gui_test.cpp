@@ -27,11 +27,15 @@
 #include "app/game/game_app.h"
 #include "base/system/app_hooks.h"
 #include "game/game_script_host.h"
+#include "gfx/display/render_list.h"
+#include "ui/gui/gui_root_window.h"
+#include "ui/widgets/ime_context.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
 #include "script/script_context.h"
 #include "script/script_translations.h"
 #include "sob_assembler.h"
+#include "support/ends_within.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/holds_within.h"
@@ -80,6 +84,22 @@ class GameRunGuiTest : public WindowTestBase {
   // Runs the game while another thread, once `ready` holds, closes the window as its close
   // button does, and then calls `closed`; Run's result. The thread looks every millisecond, so
   // that it takes next to no processor time of its own.
+  // Runs the game while the player switches between the window and full screen six times, each
+  // once `ready` holds, and then closes its window.
+  void SwitchThenClose(test_support::GameInMode& game, const std::function<bool()>& ready) {
+    constexpr int kSwitches = 6;
+    EXPECT_EQ(RunAndCloseWhen(game,
+                              [&] {
+                                const int made = game.switches.load();
+                                if (!ready() || made >= kSwitches) return made >= kSwitches;
+                                game.GetMainWindow().PostMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
+                                return !test_support::HoldsWithin(60, [&] { return game.switches.load() > made; });
+                              }),
+              0);
+    EXPECT_EQ(game.switches.load(), kSwitches);
+    EXPECT_EQ(game.GetFatalError(), 0);
+  }
+
   int RunAndCloseWhen(CGameApp& game, const std::function<bool()>& ready, const std::function<void()>& closed = {}) {
     std::atomic<bool> run_returned{false};
     std::thread user([&] {
@@ -305,18 +325,58 @@ TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileAScriptReadsTheScreenEndInOrd
   WriteMain(".kind script\nloop:\n  CallNative native(6), state, result\n  Jump loop\n"
             "state: .word 1\nresult: .word 0\n");
   InEachMode<GameInMode>([this](GameInMode& game, bool) {
-    constexpr int kSwitches = 6;
     const test_support::StopCheckWatch stop_check;
-    EXPECT_EQ(RunAndCloseWhen(game,
-                              [&] {
-                                const int made = game.switches.load();
-                                if (!stop_check.Asked() || made >= kSwitches) return made >= kSwitches;
-                                game.GetMainWindow().PostMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
-                                return !test_support::HoldsWithin(60, [&] { return game.switches.load() > made; });
-                              }),
-              0);
-    EXPECT_EQ(game.switches.load(), kSwitches);
-    EXPECT_EQ(game.GetFatalError(), 0);
+    SwitchThenClose(game, &test_support::StopCheckWatch::Asked);
+  });
+}
+
+// Shows and hides the pointer and switches the text input on and off whenever it is drawn, as a
+// widget may: on the game thread, under the display lock that a switch of the screen mode takes.
+class PointerTogglingObject final : public CRenderObject {
+ public:
+  ERenderObjectKind GetKind() const override { return ERenderObjectKind::kRectPrim; }
+  uint32_t Render(plat::Surface* /*target*/, const plat::Rect* /*clip*/, CScreenManager* /*screen*/) override {
+    shown_ = !shown_;
+    g_GuiApplication->ShowCursor(shown_);
+    g_GuiApplication->SendImeMessage(shown_ ? 1 : 0);
+    ++renders;
+    return 0;
+  }
+  uint32_t Restore() override { return 0; }
+
+  std::atomic<int> renders{0};
+
+ private:
+  bool shown_ = false;
+};
+
+// A game drawn through its render list, the toggling object in it and the text input bound.
+class PointerTogglingGame : public GameInMode {
+ public:
+  using GameInMode::GameInMode;
+  int SetUp() override {
+    const int result = GameInMode::SetUp();
+    environment_[kEnvDisplayCanvas] = 0;
+    return result;
+  }
+  int InitDevices() override {
+    const int result = GameInMode::InitDevices();
+    g_ImeContext->SetImeWindow(true);
+    GetScreenManager().AddAfterEqual(&toggling, 0, 0);
+    return result;
+  }
+
+  PointerTogglingObject toggling;
+};
+
+// The same switches while what the game draws shows the pointer and switches the text input:
+// the window thread hears of those by posted messages, as a message sent under the display lock
+// would wait for a window thread that waits for the lock.
+TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileWhatIsDrawnShowsThePointerEndInOrder) {
+  WriteMain(".kind script\nloop:\n  Yield\n  Jump loop\n");
+  InEachMode<PointerTogglingGame>([this](PointerTogglingGame& game, bool) {
+    const test_support::EndsWithin bound(test_support::kHangSeconds, "switches while the pointer is toggled");
+    SwitchThenClose(game, [&] { return game.toggling.renders.load() > 0; });
   });
 }
 

@@ -573,8 +573,16 @@ class SessionGame : public TestGame {
     GetEnvironment()[kEnvThreadedMode] = threaded_ ? 1 : 0;
     return result;
   }
+  // The window placed where the start did not put it.
+  int InitDevices() override {
+    if (plat::Window* window = GetMainWindow().GetPlatformWindow()) window->Move(kPlace.x, kPlace.y);
+    return TestGame::InitDevices();
+  }
   void SaveSettings(int code) override {
     saves.push_back(code);
+    if (saves.size() == 1) {
+      first_saved_place = {ReadBlockInt32(GetWindowSettings(), kWinLeft), ReadBlockInt32(GetWindowSettings(), kWinTop)};
+    }
     if (saves.size() == 1 && request_while_writing != 0) {
       raise(request_while_writing);
       plat::Message message;
@@ -582,7 +590,10 @@ class SessionGame : public TestGame {
     }
   }
 
+  static constexpr plat::Point kPlace{123, 45};
   std::vector<int> saves;
+  // The window's place in the settings the session's end writes.
+  plat::Point first_saved_place{};
   // A request that comes while the first end's writes go on; the queue is read meanwhile.
   int request_while_writing = 0;
 
@@ -652,6 +663,8 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
       dup2(kept_error, STDERR_FILENO);
       close(kept_error);
       EXPECT_EQ(game.saves, (std::vector<int>{0, 0}));
+      EXPECT_EQ(game.first_saved_place.x, SessionGame::kPlace.x) << "the session's end keeps the window's place";
+      EXPECT_EQ(game.first_saved_place.y, SessionGame::kPlace.y);
       EXPECT_FALSE(game.GetMainWindow().IsWindow());
       EXPECT_FALSE(game.GetWorkerThread().IsRunning());
       EXPECT_TRUE(boxes_.empty());

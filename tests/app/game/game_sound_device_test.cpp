@@ -101,7 +101,7 @@ TEST(GameSoundDeviceTest, WithoutASoundOutputTheWarningShowsAndTheGameRunsSilent
   SoundDeviceRequestBlock request;
   MessageBlock block{nullptr, plat::WM_COMMAND, kCmdSoundDevice, 0, &request, 0};
   game.OnMenuCommand(block);
-  EXPECT_EQ(request.words[0], 0u) << "a result the scripts would warn of again";
+  EXPECT_EQ(request.status, 0u) << "a result the scripts would warn of again";
   EXPECT_EQ(PrimaryFormat(game), (plat::WaveFormat{plat::WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 18}));
   EXPECT_EQ(warned.size(), 1u);
 }
@@ -123,7 +123,7 @@ TEST(GameSoundDeviceTest, TheSoundDeviceCommandSetsTheFormatAndAnswersInTheFirst
     std::copy(std::begin(c.words), std::end(c.words), request.words);
     MessageBlock block{nullptr, plat::WM_COMMAND, kCmdSoundDevice, 0, &request, 0};
     EXPECT_EQ(game.OnMenuCommand(block), 0);
-    EXPECT_EQ(request.words[0], 0u);
+    EXPECT_EQ(request.status, 0u);
     EXPECT_EQ(PrimaryFormat(game), c.format);
   }
 
@@ -133,7 +133,7 @@ TEST(GameSoundDeviceTest, TheSoundDeviceCommandSetsTheFormatAndAnswersInTheFirst
   SoundDeviceRequestBlock request;
   MessageBlock block{nullptr, plat::WM_COMMAND, kCmdSoundDevice, 0, &request, 0};
   game.OnMenuCommand(block);
-  EXPECT_EQ(static_cast<int32_t>(request.words[0]), CSoundOutput::kBelowPriorityLevel);
+  EXPECT_EQ(static_cast<int32_t>(request.status), CSoundOutput::kBelowPriorityLevel);
 
   // Other commands go to their own handlers: the version dialog opens (and is closed at once).
   std::vector<std::string> shown;
@@ -175,6 +175,13 @@ TEST(GameSoundDeviceTest, TheBuiltInsReachTheSoundDeviceCommandTheSoundCardMessa
   EXPECT_TRUE(services.LoadSoundsWholeSetting());
   game.GetEnvironment()[kEnvLoadSoundsWhole] = 0;
   EXPECT_FALSE(services.LoadSoundsWholeSetting());
+
+  // Once the game ends, nothing is set up anew: not ready, never the first word asked with.
+  plat::MessageQueue::Instance().PostQuit(0);
+  ASSERT_EQ(game.PumpMessages(true), 1);
+  words = {2, 44, 16};
+  EXPECT_EQ(services.RequestSoundDeviceSetUp(words), static_cast<int32_t>(CSoundDevice::kNotReady));
+  EXPECT_EQ(words[0], CSoundDevice::kNotReady);
   game.GetMainWindow().Destroy();
   plat::Message left;
   while (plat::PeekMessage(left, true)) {

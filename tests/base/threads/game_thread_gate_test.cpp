@@ -12,6 +12,10 @@ void WaitFor(const std::atomic<int>& step, int value) {
   while (step.load() < value) std::this_thread::yield();
 }
 
+void WaitFor(const std::atomic<bool>& flag) {
+  while (!flag.load()) std::this_thread::yield();
+}
+
 }  // namespace
 
 // A park comes in only once the game thread waits, and the game thread goes on from its wait only
@@ -54,4 +58,43 @@ TEST(GameThreadGate, AParkComesInAtTheGameThreadsWaitAndHoldsItThere) {
   window.join();
   game.join();
   EXPECT_EQ(step.load(), 5);
+}
+
+// The game thread that works on without a wait lets a waiting park in at its LetParkIn, and one
+// that sends to the window thread lets it in while it waits for the answer: the window thread may
+// park the game while it serves the message.
+TEST(GameThreadGate, ALongRunAndAMessageSentLetAParkIn) {
+  for (const bool sends : {false, true}) {
+    SCOPED_TRACE(sends ? "a message sent" : "a long run");
+    CGameThreadGate gate;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> parked{false};
+    bool parked_meanwhile = false;
+    std::thread game([&] {
+      gate.EnterAsGameThread();
+      entered = true;
+      // Bounded, so that a park that never comes in fails instead of hanging.
+      const auto work_until_parked = [&] {
+        for (int i = 0; i < 10000 && !parked; ++i) {
+          if (!sends) gate.LetParkIn();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        parked_meanwhile = parked;
+      };
+      if (sends) {
+        gate.Around(work_until_parked);
+      } else {
+        work_until_parked();
+      }
+      gate.LeaveAsGameThread();
+    });
+    WaitFor(entered);
+    std::thread window([&] {
+      const CGameThreadGate::Park park(gate);
+      parked = true;
+    });
+    window.join();
+    game.join();
+    EXPECT_TRUE(parked_meanwhile);
+  }
 }

@@ -11,6 +11,7 @@
 
 // Last: the X library's macros must not reach the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 namespace test_support {
 namespace {
@@ -34,10 +35,28 @@ void HoldDisplayOpen() {
   HoldsWithin(10, [&display] { return (display = XOpenDisplay(nullptr)) != nullptr; });
 }
 
+// The display's reports go to one handler for the process: while a connection of the tests' own is
+// open they are passed over, and once the last one closes the program's own handler hears them.
+std::mutex g_HandlerLock;
+int g_Open = 0;
+XErrorHandler g_ProgramsHandler = nullptr;
+
+int Disconnect(Display* display) {
+  XCloseDisplay(display);
+  const std::scoped_lock lock(g_HandlerLock);
+  if (--g_Open != 0) return 0;
+  // One the program set meanwhile stays.
+  const XErrorHandler current = XSetErrorHandler(g_ProgramsHandler);
+  if (current != &IgnoreRefusal) XSetErrorHandler(current);
+  return 0;
+}
+
 Connection Connect() {
-  XSetErrorHandler(&IgnoreRefusal);
   HoldDisplayOpen();
-  return Connection(XOpenDisplay(nullptr), &XCloseDisplay);
+  Display* display = XOpenDisplay(nullptr);
+  const std::scoped_lock lock(g_HandlerLock);
+  if (display != nullptr && g_Open++ == 0) g_ProgramsHandler = XSetErrorHandler(&IgnoreRefusal);
+  return Connection(display, &Disconnect);
 }
 
 ::Window FindWindowTitled(Display* display, ::Window window, const char* title) {
@@ -58,6 +77,27 @@ Connection Connect() {
   return found;
 }
 
+// Holds the window maximized, or lets it go, as a window manager does: by the states it keeps on
+// the window and by its size, the screen's or the one it had before.
+void HoldMaximized(Display* display, ::Window window, bool held) {
+  static std::mutex mutex;
+  static std::map<::Window, XWindowAttributes> before;
+  const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), held ? 2 : 0);
+  XWindowAttributes now{};
+  XGetWindowAttributes(display, window, &now);
+  const std::scoped_lock lock(mutex);
+  if (held) {
+    before[window] = now;
+    XMoveResizeWindow(display, window, 0, 0, WidthOfScreen(now.screen), HeightOfScreen(now.screen));
+  } else if (const auto found = before.find(window); found != before.end()) {
+    const XWindowAttributes& size = found->second;
+    XMoveResizeWindow(display, window, size.x, size.y, size.width, size.height);
+  }
+}
+
 void Act(Display* display, ::Window window, ClientAct act) {
   switch (act) {
     case ClientAct::kAskToClose:
@@ -68,6 +108,10 @@ void Act(Display* display, ::Window window, ClientAct act) {
       break;
     case ClientAct::kKillClient:
       XKillClient(display, window);
+      break;
+    case ClientAct::kMaximize:
+    case ClientAct::kUnmaximize:
+      HoldMaximized(display, window, act == ClientAct::kMaximize);
       break;
   }
   XSync(display, False);

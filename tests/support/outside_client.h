@@ -1,6 +1,7 @@
 // Another client of the X display that DISPLAY names, acting on a window of the program's as a
-// window manager or a tool may: asking it to close (its close box), destroying it, or killing the
-// connection that made it (xkill).
+// window manager or a tool may: asking it to close (its close box), destroying it, killing the
+// connection that made it (xkill), or holding it maximized and letting it go (its maximize box
+// pressed and released, as a window manager tells the window by the states it keeps on it).
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ struct _XDisplay;
 
 namespace test_support {
 
-enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient };
+enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient, kMaximize, kUnmaximize };
 
 // On the window titled `title`, once it shows (within ten seconds); false when none shows.
 bool ActFromOutside(const std::string& title, ClientAct act);

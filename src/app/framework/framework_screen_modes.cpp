@@ -54,6 +54,9 @@ int CFrameworkApp::ChangeScreenMode(uint8_t mode, uint8_t depth, uint8_t flag) {
   if (flag == 0 && mode == window_block_[kWinScreenMode]) return 0;
   plat::Window* window = main_window_.GetPlatformWindow();
   if (!main_window_.IsWindow() || window == nullptr) return 1;
+  // A window another client destroyed is switched no more, nor is that the switch's failure: the
+  // program ends through the window's destruction.
+  if (!window->Stands()) return 0;
   // The surfaces the game thread's built-ins reach are made anew: it is parked meanwhile, and it
   // draws and presents under the display lock besides.
   const CGameThreadGate::Park park(game_gate_);
@@ -78,8 +81,8 @@ int CFrameworkApp::ChangeScreenMode(uint8_t mode, uint8_t depth, uint8_t flag) {
     window_block_[kWinScreenMode] = full ? kScreenModeFullScreen : kScreenModeWindow;
     window_block_[kWinColourDepth] = full ? depth : 3;
   } else {
-    code = static_cast<int>(status) + 1;
     window_block_[kWinScreenMode] = previous;
+    if (window->Stands()) code = static_cast<int>(status) + 1;
   }
   screen_mode_changing_ = false;
   cursor_edge_.store(0);

@@ -106,9 +106,7 @@ bool MessageQueue::IsWindowEnabled(WindowId window) const {
 
 bool MessageQueue::Peek(Message& out, bool remove) {
   if (!OnWindowThread()) return false;
-  ServeRequests();
-  ReadSdlEvents();
-  RunPostedTasks();
+  ServeArrived();
   return TakeQueued(out, remove);
 }
 
@@ -121,9 +119,7 @@ int MessageQueue::Get(Message& out) {
 void MessageQueue::Wait() {
   if (!OnWindowThread()) return;
   for (;;) {
-    ServeRequests();
-    ReadSdlEvents();
-    RunPostedTasks();
+    ServeArrived();
     if (HasQueued()) return;
     if (VideoOnThisThread(window_thread_)) {
       WaitForDisplay(kWaitSliceMs);
@@ -252,13 +248,19 @@ std::vector<WindowId> MessageQueue::Windows() const {
   return windows;
 }
 
-// A window that another client destroyed is told so, as a destroyed window is, and is gone.
-void MessageQueue::PassOnDestruction(const SDL_SysWMmsg& event) {
+void MessageQueue::NoteDestruction(const SDL_SysWMmsg& event) const {
   for (const WindowId window : Windows()) {
     SDL_Window* sdl_window = SDL_GetWindowFromID(window);
-    if (!ReportsDestructionOf(event, sdl_window)) continue;
-    NoteDestroyedOutside(sdl_window);
-    PassOnDestruction(window);
+    if (ReportsDestructionOf(event, sdl_window)) NoteDestroyedOutside(sdl_window);
+  }
+}
+
+// A window that another client destroyed is told so, as a destroyed window is, and is gone: the
+// display told so, or refused a request that named it, perhaps inside a step that would have
+// waited for it for ever.
+void MessageQueue::PassOnDestructionOutside() {
+  for (const WindowId window : Windows()) {
+    if (WasDestroyedOutside(SDL_GetWindowFromID(window))) PassOnDestruction(window);
   }
 }
 
@@ -313,6 +315,12 @@ void MessageQueue::ServeRequests() {
   requests_.ServePending([this](const Message& request) { return Dispatch(request); });
 }
 
+void MessageQueue::ServeArrived() {
+  ServeRequests();
+  ReadSdlEvents();
+  RunPostedTasks();
+}
+
 void MessageQueue::RunPostedTasks() {
   // Made only when tasks wait: the queue is served many times a frame, mostly with none.
   std::vector<std::function<void()>> tasks;
@@ -353,7 +361,7 @@ void MessageQueue::ReadSdlEvents() {
     }
     if (event.type == SDL_SYSWMEVENT) {
       if (event.syswm.msg != nullptr) {
-        PassOnDestruction(*event.syswm.msg);
+        NoteDestruction(*event.syswm.msg);
         NoteFrameTold(*event.syswm.msg, framed);
       }
       // A dialog's own window may be the one destroyed.
@@ -369,6 +377,7 @@ void MessageQueue::ReadSdlEvents() {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
     if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
   }
+  PassOnDestructionOutside();
   // Once every event is read, the window's state (maximized, full screen) is the one they led to.
   for (const WindowId window : resized) KeepGivenSize(window);
   for (const WindowId window : moved) NotePlacement(window);

@@ -92,11 +92,14 @@ class MessageQueue {
 
   // The end of the session and sent requests.
   void ServeRequests();
-  // Run after the display's events are read: a task drawing into a window that another client
-  // destroyed then knows it is gone.
+  // The sent requests, the display's events and then the posted tasks: a task drawing into a
+  // window that another client destroyed then knows it is gone.
+  void ServeArrived();
   void RunPostedTasks();
   std::vector<WindowId> Windows() const;
-  void PassOnDestruction(const SDL_SysWMmsg& event);
+  // Notes the windows whose destruction by another client the event tells of.
+  void NoteDestruction(const SDL_SysWMmsg& event) const;
+  void PassOnDestructionOutside();
   void PassOnDestruction(WindowId window);
   // Adds to `framed` the windows whose frame the event tells of.
   void NoteFrameTold(const SDL_SysWMmsg& event, std::set<WindowId>& framed) const;

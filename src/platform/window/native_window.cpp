@@ -292,6 +292,7 @@ Window::~Window() {
   MessageQueue::Instance().UnregisterWindow(id_);
   ScreenPresenter::ReleaseWindow(id_);
   SDL_SetWindowData(window_, kWindowDataName, nullptr);
+  ForgetX11Window(window_);
   if (!Reachable()) return;
   SDL_DestroyWindow(window_);
 }
@@ -306,13 +307,18 @@ Window* Window::ReachableOf(WindowId window, SDL_Window*& sdl_window) {
   return engine_window != nullptr && engine_window->Reachable() ? engine_window : nullptr;
 }
 
+bool Window::Stands() const { return StandsOnDisplay(window_); }
+
 void Window::SetTitle(std::string_view sjis_title) { SDL_SetWindowTitle(window_, SjisToUtf8(sjis_title).c_str()); }
 
 void Window::ApplyStyle(uint32_t style) {
-  const uint32_t flags = SdlFlagsOf(style);
-  SDL_SetWindowBordered(window_, (flags & SDL_WINDOW_BORDERLESS) != 0 ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowResizable(window_, (flags & SDL_WINDOW_RESIZABLE) != 0 ? SDL_TRUE : SDL_FALSE);
-  if ((style & WS_VISIBLE) != 0) Show();
+  // SDL waits for a shown window to show again in its new frame, for ever where it is gone.
+  if (StandsOnDisplay(window_)) {
+    const uint32_t flags = SdlFlagsOf(style);
+    SDL_SetWindowBordered(window_, (flags & SDL_WINDOW_BORDERLESS) != 0 ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(window_, (flags & SDL_WINDOW_RESIZABLE) != 0 ? SDL_TRUE : SDL_FALSE);
+    if ((style & WS_VISIBLE) != 0) Show();
+  }
   style_ = style;
 }
 
@@ -328,7 +334,8 @@ void Window::SetIcon(const uint32_t* pixels, int32_t width, int32_t height) {
 }
 
 void Window::Show() {
-  if (Reachable()) SDL_ShowWindow(window_);
+  // SDL waits for a window it shows until the display maps it, for ever where it is gone.
+  if (!IsVisible() && StandsOnDisplay(window_)) SDL_ShowWindow(window_);
   style_ |= WS_VISIBLE;
 }
 
@@ -338,11 +345,16 @@ void Window::Hide() {
 }
 
 void Window::Minimize() { SDL_MinimizeWindow(window_); }
+// Restored, the window is shown again, which SDL waits on.
 void Window::Restore() {
-  if (Reachable()) SDL_RestoreWindow(window_);
+  if (StandsOnDisplay(window_)) SDL_RestoreWindow(window_);
 }
-void Window::Raise() { SDL_RaiseWindow(window_); }
-void Window::SetTopmost(bool topmost) { SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE); }
+void Window::Raise() {
+  if (Reachable()) SDL_RaiseWindow(window_);
+}
+void Window::SetTopmost(bool topmost) {
+  if (Reachable()) SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+}
 
 void Window::SetTextInputArea(const Rect& area) {
   text_input_area_ = area;
@@ -350,7 +362,9 @@ void Window::SetTextInputArea(const Rect& area) {
   SDL_SetTextInputRect(&rect);
 }
 
-void Window::SetKeyboardGrab(bool grab) { SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE); }
+void Window::SetKeyboardGrab(bool grab) {
+  if (Reachable()) SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+}
 
 bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
@@ -360,6 +374,7 @@ bool Window::IsEnabled() const { return MessageQueue::Instance().IsWindowEnabled
 
 void Window::Move(int32_t x, int32_t y) {
   place_in_told_frame_.reset();
+  if (!Reachable()) return;
   if (x == kCentred || y == kCentred) {
     SDL_SetWindowPosition(window_, SdlPosition(x), SdlPosition(y));
     return;
@@ -382,7 +397,7 @@ void Window::Move(int32_t x, int32_t y) {
 void Window::SetClientSize(int32_t width, int32_t height) {
   given_width_ = width;
   given_height_ = height;
-  SDL_SetWindowSize(window_, width, height);
+  if (Reachable()) SDL_SetWindowSize(window_, width, height);
 }
 
 Point Window::ClientOrigin() const {

@@ -92,6 +92,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   WindowId Id() const { return id_; }
+  // Whether the window is still on the display, as the display answers now (StandsOnDisplay): one
+  // that another client destroyed is gone, and the message queue passes its destruction on. On
+  // the window thread.
+  bool Stands() const;
 
   void SetTitle(std::string_view sjis_title);
   void ApplyStyle(uint32_t style);

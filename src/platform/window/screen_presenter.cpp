@@ -53,12 +53,15 @@ std::unique_ptr<WindowRenderer> MakeRendererOf(SDL_Window* window) {
 // made while the window is hidden, so that the new one is placed by its client area before it
 // shows. SDL makes the new one where the window last stood by the display's word, which a place
 // the program asked for before the display answered is not: the new one is put at the old one's.
+// The display's refusals are read for the new one, not for the one it replaced.
 std::unique_ptr<WindowRenderer> MakeRenderer(SDL_Window* window) {
   const bool shown = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
   Point place;
   SDL_GetWindowPosition(window, &place.x, &place.y);
   if (shown) SDL_HideWindow(window);
+  ForgetX11Window(window);
   std::unique_ptr<WindowRenderer> renderer = MakeRendererOf(window);
+  KnowX11Window(window);
   PlaceByClientArea(window);
   Point made_at;
   SDL_GetWindowPosition(window, &made_at.x, &made_at.y);
@@ -221,9 +224,12 @@ ScreenPresenter::~ScreenPresenter() {
 
 bool ScreenPresenter::HasRenderer() {
   // A window gone from the display is drawn no more: what its renderer holds goes with the
-  // process, as its end abandons it.
-  if (GoneBeforeDrawing(window_)) return false;
+  // process, as its end abandons it. What the program has heard is enough here: the renderer
+  // holds the frame's drawing until the present, which asks the display (WindowRenderer::Present).
+  if (GoneFromDisplay(window_)) return false;
   if (renderer_ == nullptr) {
+    // Making one hides and shows the window, which SDL waits on until the window answers.
+    if (!StandsOnDisplay(window_)) return false;
     renderer_ = MakeRenderer(window_);
     if (renderer_ == nullptr) return false;
   }
@@ -479,7 +485,8 @@ std::string ScreenPresenter::RendererName() const {
 }
 
 bool ScreenPresenter::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
-  if (!HasRenderer()) return false;
+  // Reading back draws what the renderer holds, as a present does.
+  if (!StandsOnDisplay(window_) || !HasRenderer()) return false;
   UploadStaged();
   Upload();
   Render();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -34,10 +35,32 @@ std::atomic<bool> g_WindowWatched{false};
 Display* g_RootWatch = nullptr;
 Point g_RootSize;
 std::atomic<bool> g_RefusalLogged{false};
+std::atomic<uint64_t> g_Questions{0};
+
+std::mutex g_GoneLock;
+std::set<SDL_Window*> g_Gone;
+// The X window of each window of the engine's whose refusals the display's errors are read for.
+std::map<SDL_Window*, ::Window> g_XWindows;
+
+// A window of the engine's that the display refused a request about as missing is gone: another
+// client destroyed it, and the display's word of that may not be read for a while (or ever,
+// where the window thread waits inside SDL for the window).
+void NoteRefusedWindow(const XErrorEvent& error) {
+  if (error.error_code != BadWindow && error.error_code != BadDrawable) return;
+  bool marked = false;
+  {
+    std::lock_guard guard(g_GoneLock);
+    for (const auto& [window, x_window] : g_XWindows) {
+      if (x_window == error.resourceid) marked = g_Gone.insert(window).second || marked;
+    }
+  }
+  if (marked) LogDiagnostic("video: the display refused a request about a window of the program's: it is gone");
+}
 
 // A refused request (most often about a window that another client destroyed) is reported once
 // and passed over, instead of ending the program.
 int OnRefusedRequest(Display* /*display*/, XErrorEvent* error) {
+  NoteRefusedWindow(*error);
   if (!g_RefusalLogged.exchange(true)) {
     LogDiagnostic("video: the display refused a request (error " + std::to_string(error->error_code) +
                   "); later refusals are passed over");
@@ -103,6 +126,19 @@ void WatchX11Display(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchRootSize(info.info.x11.display);
   WaitOnConnection(ConnectionNumber(info.info.x11.display));
+  KnowX11Window(window);
+}
+
+void KnowX11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info)) return;
+  std::lock_guard guard(g_GoneLock);
+  g_XWindows[window] = info.info.x11.window;
+}
+
+void ForgetX11Window(SDL_Window* window) {
+  std::lock_guard guard(g_GoneLock);
+  g_XWindows.erase(window);
 }
 
 std::optional<Point> ReadDesktopResize() {
@@ -136,12 +172,7 @@ bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window) {
 
 bool DisplayConnectionLost() { return g_ConnectionLost.load(); }
 
-namespace {
-
-std::mutex g_GoneLock;
-std::set<SDL_Window*> g_Gone;
-
-}  // namespace
+uint64_t QuestionsOfTheDisplay() { return g_Questions.load(); }
 
 std::optional<X11Visual> DefaultX11Visual() {
   Display* display = XOpenDisplay(nullptr);
@@ -199,17 +230,15 @@ Bool NoteTellsDestruction(Display* /*display*/, XEvent* event, XPointer look_at)
   return False;
 }
 
-// What the display sent is read, after a round trip or without waiting for more: its loss is
-// known from here on, and a destruction it told of is found in the queue before SDL takes it.
-bool GoneAfterReading(SDL_Window* window, bool round_trip) {
+}  // namespace
+
+// What the display sent is read without waiting for more: its loss is known from here on, and a
+// destruction it told of is found in the queue before SDL takes it.
+bool GoneBeforeDrawing(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (GoneFromDisplay(window) || !X11InfoOf(window, info)) return GoneFromDisplay(window);
   Display* display = info.info.x11.display;
-  if (round_trip) {
-    XSync(display, False);
-  } else {
-    XEventsQueued(display, QueuedAfterReading);
-  }
+  XEventsQueued(display, QueuedAfterReading);
   DestructionLook look{info.info.x11.window, false};
   XEvent taken;
   if (!DisplayConnectionLost()) {
@@ -219,18 +248,25 @@ bool GoneAfterReading(SDL_Window* window, bool round_trip) {
   return GoneFromDisplay(window);
 }
 
-}  // namespace
-
-bool GoneBeforeDrawing(SDL_Window* window) { return GoneAfterReading(window, false); }
-
-bool GoneBeforePresenting(SDL_Window* window) { return GoneAfterReading(window, true); }
-
+// The window's size is the question: one round trip, which a dying server never answers (its
+// connection then closes), and which it refuses for a window destroyed before.
 bool StandsOnDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
+  if (GoneFromDisplay(window)) return false;
   if (!X11InfoOf(window, info)) return true;
-  if (DisplayConnectionLost()) return false;
-  XWindowAttributes attributes;
-  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0;
+  g_Questions.fetch_add(1);
+  ::Window root = 0;
+  Point place;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &place.x, &place.y, &width, &height, &border,
+                   &depth) == 0 &&
+      !DisplayConnectionLost()) {
+    NoteDestroyedOutside(window);
+  }
+  return !GoneFromDisplay(window);
 }
 
 void PlaceByClientArea(SDL_Window* window) {

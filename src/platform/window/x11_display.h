@@ -22,8 +22,15 @@ void WatchX11Errors();
 // Keeps the program running once the display a window of SDL's runs on is lost, so that it ends
 // in order through its windows' destruction (elsewhere nothing happens); lets the display's own
 // window events through to the message queue and starts watching the root window's size: SDL
-// tells of displays added or removed, not of a change of the desktop's mode.
+// tells of displays added or removed, not of a change of the desktop's mode. Knows the window's
+// X window (KnowX11Window).
 void WatchX11Display(SDL_Window* window);
+// From here on a request the display refuses as naming a missing window or drawable, when it
+// names the window's X window, marks the window gone (GoneFromDisplay). Told again once SDL has
+// made the window anew (a renderer may); forgotten before the program destroys it. On the window
+// thread.
+void KnowX11Window(SDL_Window* window);
+void ForgetX11Window(SDL_Window* window);
 // The desktop's size (x wide, y high) when the root window has taken another size since the last
 // call; nothing otherwise. On the window thread.
 std::optional<Point> ReadDesktopResize();
@@ -34,27 +41,31 @@ bool ReportsDestructionOf(const SDL_SysWMmsg& message, SDL_Window* window);
 bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window);
 // True once the connection to the display is lost: nothing may be asked of it any more.
 bool DisplayConnectionLost();
+// How many times StandsOnDisplay asked the display, since the program started.
+uint64_t QuestionsOfTheDisplay();
 // A window that another client destroyed is not destroyed again (the display would refuse it,
 // and parts of the display library end the program on a refusal); what SDL keeps of it, and
 // SDL's video itself, go with the process.
 void NoteDestroyedOutside(SDL_Window* window);
 bool WasDestroyedOutside(SDL_Window* window);
 bool AnyDestroyedOutside();
-// Whether nothing more may be asked of the display about the window: the display is lost, or
-// another client destroyed the window.
+// Whether nothing more may be asked of the display about the window, as far as the program has
+// heard: the display is lost, or another client destroyed the window (the display told so, or
+// refused a request naming it).
 bool GoneFromDisplay(SDL_Window* window);
 // GoneFromDisplay's answer once what the display has sent is read, without waiting for it: a
 // display lost since, or a destruction it told of that SDL has not read yet, counts. Cheap enough
 // to ask before each frame drawn into the window (a driver drawing into a window that is gone may
 // fault, or clear memory of a size it could not read for seconds). On the window thread.
 bool GoneBeforeDrawing(SDL_Window* window);
-// The same once the display has answered a round trip, before a frame is presented: the driver
-// asks the display for the window's size as it presents, and a display whose server is dying (the
-// process killed, its connections not yet closed) answers neither; its loss is then heard here,
-// not by the driver, which would take a size it could not read. On the window thread.
-bool GoneBeforePresenting(SDL_Window* window);
 // Whether the window is still on the display, as the display answers now (true where the window
-// is not on X): another client may have destroyed it since its events were read.
+// is not on X), in one round trip: another client may have destroyed it since its events were
+// read. Asked before each frame is presented: the driver asks the display for the window's size
+// as it presents, and a display whose server is dying (the process killed, its connections not
+// yet closed) answers neither; its loss is then heard here, not by the driver, which would take a
+// size it could not read. And asked before each request that SDL waits on until the window
+// answers (its showing, its frame changed while it shows), which a window gone never does. A
+// window the display says is gone is marked so. On the window thread.
 bool StandsOnDisplay(SDL_Window* window);
 
 // The visual of the default screen of the display that DISPLAY names, and its bits a pixel;

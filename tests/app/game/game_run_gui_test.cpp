@@ -465,6 +465,10 @@ bool GameWindowShows(bool shows = true) {
 
 enum class OutsideEnd { kTerminate, kInterrupt, kHangUp, kLogOff, kWindowDestroyed, kClientKilled, kDisplayLost };
 
+// The maximize box pressed and released before the end: not at all, every 150 ms for a second, or
+// once 0.3 s before.
+enum class Switches { kNone, kAllAlong, kOnceBefore };
+
 // How the running program is ended from outside, over what its script opened (a built-in call
 // that shows a dialog), once the window's close has asked whether to end or not, in either mode.
 struct OutsideEndRow {
@@ -473,7 +477,16 @@ struct OutsideEndRow {
   const char* opens = "";
   bool asked_to_close = false;
   bool threaded = false;
+  Switches switches = Switches::kNone;
 };
+
+// The maximize box pressed and released by another client: each press switches the screen mode.
+void PressMaximizeBox() {
+  for (const auto act : {test_support::ClientAct::kMaximize, test_support::ClientAct::kUnmaximize}) {
+    EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, act));
+    std::this_thread::sleep_for(std::chrono::milliseconds(75));
+  }
+}
 
 constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
 
@@ -530,6 +543,10 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   for (const bool threaded : {false, true}) {
     rows.push_back({"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet, false,
                     threaded});
+    rows.push_back({"window destroyed while the screen mode switches every 150 ms", OutsideEnd::kWindowDestroyed, "",
+                    false, threaded, Switches::kAllAlong});
+    rows.push_back({"window destroyed 0.3 s after the screen mode switched", OutsideEnd::kWindowDestroyed, "", false,
+                    threaded, Switches::kOnceBefore});
     for (const auto& [name, opens] : dialogs) {
       rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
                       opens, true, threaded});
@@ -564,6 +581,9 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
       shown();
     }
     std::filesystem::remove(game_.HostPath() + "USER.CFG");
+    const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
+    for (int press = 0; press < presses; ++press) PressMaximizeBox();
+    if (row.switches == Switches::kOnceBefore) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     switch (row.end) {
       case OutsideEnd::kTerminate:
         kill(run.Pid(), SIGTERM);

@@ -20,6 +20,7 @@
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
+#include "support/outside_client.h"
 #include "support/png_file.h"
 #include "support/temp_game_folder.h"
 #include "support/test_window.h"
@@ -235,6 +236,21 @@ class DraggedWindowGame : public ScreenModeGame {
   std::vector<Seen> dragged;
 };
 
+// The game's window destroyed by another client, and then the screen mode switched.
+class DestroyedWindowGame : public ScreenModeGame {
+ public:
+  void RunOwnLoop() override {
+    if (!test_support::ActFromOutside("KVX DX Application", test_support::ClientAct::kDestroyWindow)) return;
+    Toggle();
+    switched = Facts();
+    MenuGame::PumpMessages();
+    window_gone = !GetMainWindow().IsWindow();
+  }
+
+  Shown switched;
+  bool window_gone = false;
+};
+
 class ScreenModeGuiTest : public WindowTestBase {
  protected:
   ScreenModeGuiTest() { test_support::WriteGameSettingsFiles(game_); }
@@ -266,6 +282,16 @@ TEST_F(ScreenModeGuiTest, TheMenuCommandTogglesFullScreenAndTheFrameIsLetterboxe
   ASSERT_GT(game.shown_width, 640);
   ExpectLetterboxed(game.pixels, game.shown_width, game.shown_height);
   EXPECT_TRUE(WritePng("full_screen.png", game.pixels, game.shown_width, game.shown_height));
+}
+
+// A window another client destroyed is not switched, nor is that a failure of the switch: the
+// window's destruction ends the game in order.
+TEST_F(ScreenModeGuiTest, AWindowAnotherClientDestroyedIsNotSwitchedAndEndsTheGame) {
+  DestroyedWindowGame game;
+  ASSERT_EQ(game.Run(CommandLine(), 1), 0);
+  EXPECT_EQ(game.switched.screen_mode, kScreenModeWindow);
+  EXPECT_EQ(game.switched.sdl_flags & kFullScreenDesktop, 0u);
+  EXPECT_TRUE(game.window_gone);
 }
 
 TEST_F(ScreenModeGuiTest, AWindowDraggedToAnotherSizeShowsTheFrameLetterboxedAndTakesTheGamesSizeBack) {

@@ -22,6 +22,10 @@
 #include "support/outside_client.h"
 #include "support/test_window.h"
 
+// Last: the X library's macros must not reach the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr int32_t kWidth = 320;
@@ -124,6 +128,8 @@ TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
   EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight);
 }
 
+// The frame presented asks the display one question (a round trip: a dying server's loss is
+// heard before the driver takes a size it cannot read), and no more.
 TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   plat::BitmapInfo info;
   info.header.width = kWidth;
@@ -140,7 +146,9 @@ TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   ASSERT_NE(window_dc, nullptr);
   EXPECT_EQ(window_dc->GetDeviceCaps(plat::BITSPIXEL), 32);
   ASSERT_TRUE(plat::BitBlt(*window_dc, 0, 0, kWidth / 2, kHeight, *picture_dc, 0, 0, plat::SRCCOPY));
+  const uint64_t asked = plat::QuestionsOfTheDisplay();
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
+  EXPECT_EQ(plat::QuestionsOfTheDisplay() - asked, 1u);
   EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth / 2 * kHeight);
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 0);  // given back already
   EXPECT_TRUE(plat::GdiFlush());
@@ -341,7 +349,8 @@ TEST_F(DisplayGuiTest, BlitsIntoTheShownPrimaryAndAThreadsDrawingIntoTheWindowWa
 // Another client destroys the window while another thread's drawing waits for the window thread
 // to present it: the window thread hears of the destruction before it serves that present, and
 // neither that present, a repaint nor a new context draws into the window that is gone (a
-// driver drawing into it may fault).
+// driver drawing into it may fault). Neither asks the display of the window: no frame reaches the
+// display unasked (WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased).
 TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
   const plat::WindowId id = window_->Id();
   ASSERT_NE(plat::ScreenPresenter::ForWindow(id), nullptr);
@@ -351,12 +360,29 @@ TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
     plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
     EXPECT_EQ(plat::ReleaseDC(id, window_dc), 1);
   }).join();
+  const uint64_t asked = plat::QuestionsOfTheDisplay();
   ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
   plat::Message message;
   plat::PeekMessage(message, false);
   EXPECT_TRUE(plat::GoneFromDisplay(SDL_GetWindowFromID(id)));
   plat::ScreenPresenter::RepaintWindow(id);
   EXPECT_EQ(plat::ReleaseDC(id, plat::GetDC(id)), 0) << "the window hands out no context";
+  EXPECT_EQ(plat::QuestionsOfTheDisplay(), asked);
+}
+
+// A request the display refuses as naming the window, once another client destroyed it, marks
+// the window gone before the display's word of the destruction is read, also once its renderer
+// has made it anew.
+TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
+  ASSERT_NE(plat::ScreenPresenter::ForWindow(window_->Id()), nullptr);
+  SDL_Window* window = SDL_GetWindowFromID(window_->Id());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
+  ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
+  SDL_SetWindowTitle(window, "refused");
+  XSync(info.info.x11.display, False);
+  EXPECT_TRUE(plat::GoneFromDisplay(window));
 }
 
 // A context that cannot be handed out (memory for the screen's size cannot be had) is not

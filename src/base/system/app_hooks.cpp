@@ -5,4 +5,5 @@ int (*g_RestorePriorityHook)() = nullptr;
 bool (*g_PriorityControlOffHook)() = nullptr;
 void (*g_EndScriptFrameModesHook)() = nullptr;
 bool (*g_ScriptStopCheckHook)() = nullptr;
+std::atomic<bool> g_ScriptStopCheckUrgent{false};
 int (*g_FrameProcedureHook)() = nullptr;

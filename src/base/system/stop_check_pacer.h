@@ -4,8 +4,10 @@
 // last asked, so that a run of slow units still serves the window in time. The clock is the
 // coarse one, cheap enough for a look every few thousand control transfers; units whose cost is
 // unknown (a built-in call, a scenario command) are looked at as often as the clock says they
-// need: after each one while the clock moves between looks, after ever more of them, up to
-// kMostUnitsPerLook, while it does not.
+// need: after each one while the clock moves between looks, after ever more of them while it
+// does not. A look costs as much as a few of the cheapest built-in calls: kMostUnitsPerLook
+// keeps it to a few hundredths of their time, at the price of a late look where slow calls
+// follow many fast ones.
 #pragma once
 
 #include <atomic>
@@ -17,7 +19,7 @@
 class StopCheckPacer {
  public:
   static constexpr std::uint32_t kMillisecondsPerAsk = 50;
-  static constexpr std::uint32_t kMostUnitsPerLook = 32;
+  static constexpr std::uint32_t kMostUnitsPerLook = 128;
 
   // A look after cheap work (control transfers): true when the time for an ask has come, or a
   // look after units found it.

@@ -86,6 +86,18 @@ std::uint32_t CScriptContext::EnableTranslation(bool flag) {
   return 0;
 }
 
+bool CScriptContext::StopCheckAtTransfer() {
+  transfers_until_stop_check_ = kTransfersPerClockLook;
+  if (--looks_until_stop_check_ != 0 && !stop_pacer_.AskDue()) return false;
+  return AskStopCheck();
+}
+
+bool CScriptContext::AskStopCheck() {
+  transfers_until_stop_check_ = kTransfersPerClockLook;
+  looks_until_stop_check_ = kClockLooksPerStopCheck;
+  return stop_pacer_.Ask();
+}
+
 template <class Operation>
 std::uint32_t CScriptContext::Guarded(std::uint32_t fault_result, Operation operation) {
   try {

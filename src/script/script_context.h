@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/lifetime/handle_table.h"
+#include "base/system/stop_check_pacer.h"
 #include "script/script_fault.h"
 #include "script/script_memory.h"
 #include "script/script_native_table.h"
@@ -17,8 +18,11 @@ inline constexpr std::uint32_t kScriptFaulted = 2;  // a script fault stopped th
 inline constexpr std::uint32_t kScriptOutOfSteps = 3;  // only InterpretSteps: its budget ran out
 inline constexpr std::uint32_t kScriptStopped = 4;  // the stop check (g_ScriptStopCheckHook) ended the run
 
-// Control transfers between two stop checks of a running script.
+// Control transfers after which a running script asks the stop check at the latest.
 inline constexpr std::uint32_t kTransfersPerStopCheck = std::uint32_t{1} << 20;
+// Control transfers between two looks at the stop check's clock (StopCheckPacer).
+inline constexpr std::uint32_t kTransfersPerClockLook = std::uint32_t{1} << 16;
+inline constexpr std::uint32_t kClockLooksPerStopCheck = kTransfersPerStopCheck / kTransfersPerClockLook;
 
 class ScriptTranslations;
 
@@ -58,10 +62,15 @@ class CScriptContext {
   std::uint32_t EnableTranslation(bool flag);
   bool UsesTranslation() const { return use_translated_; }
 
-  // The control transfers left before the next stop check. Tests and tools set it to reach the
-  // stop check soon.
-  std::uint32_t TransfersUntilStopCheck() const { return transfers_until_stop_check_; }
-  void SetTransfersUntilStopCheck(std::uint32_t transfers) { transfers_until_stop_check_ = transfers; }
+  // The control transfers left before the stop check asks by count. Tests and tools set it to
+  // reach the stop check soon.
+  std::uint32_t TransfersUntilStopCheck() const {
+    return transfers_until_stop_check_ + (looks_until_stop_check_ - 1) * kTransfersPerClockLook;
+  }
+  void SetTransfersUntilStopCheck(std::uint32_t transfers) {
+    transfers_until_stop_check_ = transfers;
+    looks_until_stop_check_ = 1;
+  }
 
   std::uint32_t Ip() const { return ip_; }
   std::uint32_t Sp() const { return sp_; }
@@ -87,6 +96,15 @@ class CScriptContext {
   }
 
   std::uint32_t Execute(bool counted, std::uint64_t max_instructions);
+  // The stop check at a transfer that ran the transfer counter out: true ends the run.
+  bool StopCheckAtTransfer();
+  // Asks the stop check now: true ends the run.
+  bool AskStopCheck();
+  // Counts a built-in call that has returned: a built-in may take long, so where the clock says
+  // that the stop check is due, the next transfer asks it.
+  void CountBuiltinCall() {
+    if (stop_pacer_.CountUnit()) transfers_until_stop_check_ = 1;
+  }
   template <class Operation>
   std::uint32_t Guarded(std::uint32_t fault_result, Operation operation);
   void FreeStack();
@@ -99,7 +117,10 @@ class CScriptContext {
   std::uint32_t ip_ = 0;
   std::uint32_t sp_ = 0;
   std::uint32_t result_ = 0;
-  std::uint32_t transfers_until_stop_check_ = kTransfersPerStopCheck;
+  // Until the next look at the stop check.
+  std::uint32_t transfers_until_stop_check_ = kTransfersPerClockLook;
+  std::uint32_t looks_until_stop_check_ = kClockLooksPerStopCheck;
+  StopCheckPacer stop_pacer_;
   ScriptTranslations* translations_ = nullptr;
   bool use_translated_ = false;
 };

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "base/system/app_hooks.h"
 #include "script/script_context.h"
 #include "script/script_translations.h"
 #include "script/sob_opcode.h"
@@ -19,8 +18,9 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
 
 [[gnu::noinline]] std::uint32_t SobInterpreter::CallBuiltin(CScriptContext& c, ScriptNativeFunc function, std::uint32_t number,
                                           std::uint32_t arguments) {
+  std::uint32_t result = 0;
   try {
-    return function(NativeArgs(c.memory_, c.handles_, arguments));
+    result = function(NativeArgs(c.memory_, c.handles_, arguments));
   } catch (const ScriptFault&) {
     throw;
   } catch (const std::exception& error) {
@@ -28,6 +28,8 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
   } catch (...) {
     throw ScriptFault::BuiltinFailed(number, "an exception of unknown type");
   }
+  c.CountBuiltinCall();
+  return result;
 }
 
 #define KVM_INLINE __attribute__((always_inline))
@@ -230,9 +232,8 @@ std::uint32_t SobInterpreter::Ops::Run(CScriptContext& c, std::uint64_t& budget_
   do {                                                                             \
     ip = (target);                                                                 \
     if (--transfers == 0) {                                                        \
-      transfers = kTransfersPerStopCheck;                                          \
       sync();                                                                      \
-      const bool stop = g_ScriptStopCheckHook != nullptr && g_ScriptStopCheckHook(); \
+      const bool stop = c.StopCheckAtTransfer();                                   \
       reload();                                                                    \
       if (stop) return kScriptStopped;                                             \
     }                                                                              \

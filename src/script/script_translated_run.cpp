@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 
-#include "base/system/app_hooks.h"
 #include "script/script_context.h"
 #include "script/script_interpreter.h"
 #include "script/script_translations.h"
@@ -188,7 +187,7 @@ std::uint32_t SobTranslatedRun::Execute(CScriptContext& c, bool counted, std::ui
     translations.ReleaseRetired();
     translations.Refresh();
     // Making code again is work that no transfer counts: it is counted by what was made.
-    if (translations.StopCheckDue() && g_ScriptStopCheckHook != nullptr && g_ScriptStopCheckHook()) return kScriptStopped;
+    if (translations.StopCheckDue() && c.AskStopCheck()) return kScriptStopped;
     const CScriptTranslator* translator = run.StackHoldsCode() ? nullptr : translations.FindOrWake(c.ip_);
     const void* entry = translator != nullptr ? translations.EntryFor(*translator, c.ip_, counted) : nullptr;
     if (entry == nullptr) {
@@ -214,11 +213,9 @@ std::uint32_t SobTranslatedRun::Execute(CScriptContext& c, bool counted, std::ui
         if (kind == ScriptFaultKind::kBadAddress) RaiseBadAddress(run.frame.fault_detail, 4);
         throw ScriptFault(kind, run.frame.fault_detail);
       }
-      case TranslatedExit::kStopCheck: {
-        c.transfers_until_stop_check_ = kTransfersPerStopCheck;
-        if (g_ScriptStopCheckHook != nullptr && g_ScriptStopCheckHook()) return kScriptStopped;
+      case TranslatedExit::kStopCheck:
+        if (c.StopCheckAtTransfer()) return kScriptStopped;
         break;
-      }
       case TranslatedExit::kStale:
         if (const std::uint32_t result = interpret(); result != kScriptTransferred) return result;
         break;

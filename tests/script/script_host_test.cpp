@@ -12,6 +12,7 @@
 #include "base/system/app_hooks.h"
 #include "script/script_transfer.h"
 #include "sob_builder.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/sob_test_files.h"
 
@@ -188,6 +189,8 @@ class ScopedStopCheck {
 int g_stop_checks = 0;
 
 TEST_F(ScriptHostTest, AScriptThatNeverYieldsEndsWhenTheStopCheckAsks) {
+  // The count alone decides while the clock stands still.
+  const ScopedFakeClock clock;
   g_stop_checks = 0;
   const ScopedStopCheck stop_at_third([] { return ++g_stop_checks == 3; });
   const kvxtools::SobAssembly endless =

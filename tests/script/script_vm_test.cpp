@@ -16,6 +16,7 @@
 #include "base/system/app_hooks.h"
 #include "platform/system/machine_code_map.h"
 #include "script_code_builder.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/process_mappings.h"
 
@@ -847,6 +848,63 @@ TEST_P(ScriptVmTest, TheStopCheckEndsARunOnTheTargetOfTheTransferThatReachedIt) 
   EXPECT_EQ(D(0), 3u);
   EXPECT_EQ(Context().Ip(), code_);
   EXPECT_EQ(Context().TransfersUntilStopCheck(), kTransfersPerStopCheck);
+}
+
+// A built-in that takes g_call_milliseconds of the driven clock.
+FakeClock* g_driven_clock = nullptr;
+std::uint32_t g_call_milliseconds = 0;
+std::uint32_t TakeTime(const NativeArgs&) {
+  g_driven_clock->Advance(g_call_milliseconds);
+  return 0;
+}
+int g_asks = 0;
+int g_stop_at_ask = 0;
+bool StopAtNthAsk() { return ++g_asks == g_stop_at_ask; }
+
+// A loop that never yields reaches the stop check: by the time where its built-in is slow
+// (within 200 ms of the clock, and not before 50 ms), by the count of transfers where it calls
+// none and the clock stands still, and right after every built-in call once the application ends.
+TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfterEachCallWhileEnding) {
+  struct Case {
+    const char* name;
+    bool call_builtin;
+    std::uint32_t call_milliseconds;
+    bool ending;
+    int stop_at_ask;
+    std::uint32_t least_passes;
+    std::uint32_t most_passes;
+  };
+  const Case cases[] = {
+      {"slow built-ins", true, 10, false, 1, StopCheckPacer::kMillisecondsPerAsk / 10, 200 / 10},
+      {"no built-in", false, 0, false, 1, kTransfersPerStopCheck, kTransfersPerStopCheck},
+      {"the application ending", true, 0, true, 3, 3, 3},
+  };
+  ScopedFakeClock clock;
+  g_driven_clock = &clock;
+  ASSERT_EQ(vm_.RegisterNative(&TakeTime), 0u);
+  bool (*const previous)() = g_ScriptStopCheckHook;
+  g_ScriptStopCheckHook = &StopAtNthAsk;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptCodeBuilder code = Code();
+    const auto loop = code.NewLabel();
+    code.Bind(loop);
+    if (c.call_builtin) code.Emit(Op::CallNative, {ScriptNativeTable::Token(0), Data(2), Data(3)});
+    code.Emit(Op::IncMem, {Data(0)});
+    code.Emit(Op::Jump, {loop});
+    Memory().SetWord(Data(0), 0);
+    g_call_milliseconds = c.call_milliseconds;
+    g_asks = 0;
+    g_stop_at_ask = c.stop_at_ask;
+    g_ScriptStopCheckUrgent = c.ending;
+    Context().ResetStack();
+    EXPECT_EQ(RunCode(code), kScriptStopped);
+    g_ScriptStopCheckUrgent = false;
+    EXPECT_EQ(g_asks, c.stop_at_ask);
+    EXPECT_GE(D(0), c.least_passes);
+    EXPECT_LE(D(0), c.most_passes);
+  }
+  g_ScriptStopCheckHook = previous;
 }
 
 // Translates a part of the code that called it afresh: the calling run still stands in the old code.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/settings/game_settings.h"
-#include "base/system/app_hooks.h"
 #include "novel/scenario/vov_command_record.h"
 #include "platform/system/diagnostic_log.h"
 
@@ -103,12 +102,13 @@ std::int32_t CVovFrame::RunScript() {
 
 bool CVovFrame::StopRequested() {
   if (page_.PageImageLost()) return true;
-  if (commands_until_stop_check_ > 1) {
+  const bool by_time = stop_pacer_.CountUnit();
+  if (commands_until_stop_check_ > 1 && !by_time) {
     --commands_until_stop_check_;
     return false;
   }
   commands_until_stop_check_ = kCommandsPerStopCheck;
-  if (g_ScriptStopCheckHook == nullptr || !g_ScriptStopCheckHook()) return false;
+  if (!stop_pacer_.Ask()) return false;
   application_ending_ = true;
   Refuse("the application is ending");
   return true;

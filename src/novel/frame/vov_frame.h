@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/lifetime/watched_ptr.h"
+#include "base/system/stop_check_pacer.h"
 #include "base/text/sjis_fit.h"
 #include "base/time/elapsed_timer_array.h"
 #include "gfx/images/image.h"
@@ -63,7 +64,7 @@ class CVovFrame : public CVovVM, public ITextWindowFrame, public IHostedFrame {
   static constexpr std::int32_t kRunStopped = -1;
   static constexpr std::int32_t kRunBadHandlerResult = -4;
   // Commands a run carries out without a frame pass before it asks the stop check whether the
-  // application is ending: a scenario loop without waits must not hold the game.
+  // application is ending, at the latest: a scenario loop without waits must not hold the game.
   static constexpr std::uint32_t kCommandsPerStopCheck = std::uint32_t{1} << 16;
   // ServeTransfer's results.
   static constexpr std::int32_t kServeDone = 0;
@@ -625,8 +626,8 @@ class CVovFrame : public CVovVM, public ITextWindowFrame, public IHostedFrame {
 
  private:
   // Counts one command of the run: true (logged) when the stop check it asks every
-  // kCommandsPerStopCheck commands without a frame pass says the application is ending, and at
-  // once when the page image a script gave ended.
+  // kCommandsPerStopCheck commands without a frame pass, or sooner when the commands take long,
+  // says the application is ending, and at once when the page image a script gave ended.
   bool StopRequested();
   // The next script address, or 0 to stop with the command result.
   std::uint32_t ExecCommand(std::uint32_t at);
@@ -827,6 +828,8 @@ class CVovFrame : public CVovVM, public ITextWindowFrame, public IHostedFrame {
   std::uint32_t pause_start_ = 0;
   bool application_ending_ = false;
   std::uint32_t commands_until_stop_check_ = kCommandsPerStopCheck;
+  // A command may take long: the stop check also asks by the time.
+  StopCheckPacer stop_pacer_;
   bool input_allowed_ = true;
   bool buttons_shown_ = false;
   std::int32_t mouse_x_ = -1;

@@ -56,6 +56,7 @@ CListPart::DecisionSink CVovFrame::ConfiguredWordWriter(std::size_t index) const
 
 bool CVovFrame::RunFramePass() {
   commands_until_stop_check_ = kCommandsPerStopCheck;
+  stop_pacer_.Restart();
   if (page_.PageImageLost()) return false;
   if (g_FrameProcedureHook != nullptr && g_FrameProcedureHook() != 0) return true;
   application_ending_ = true;

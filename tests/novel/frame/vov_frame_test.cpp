@@ -16,6 +16,7 @@
 #include "platform/encoding/text_encoding.h"
 #include "script/script_transfer.h"
 #include "support/fake_app_services.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/sob_test_files.h"
 #include "tob_builder.h"
@@ -188,6 +189,26 @@ TEST_F(VovFrameTest, ALoopWithoutWaitsEndsWhenTheStopCheckSaysTheApplicationEnds
   EXPECT_EQ(g_stop_checks, 3);
   EXPECT_TRUE(frame_->ApplicationEnding());
   EXPECT_EQ(frame_->Operands().Mark(), 0u);
+}
+
+// Where each command of the loop is slow, the time decides: within 200 ms of the clock, not
+// before 50 ms.
+TEST_F(VovFrameTest, ALoopOfSlowCommandsAsksTheStopCheckWithinItsTime) {
+  ScopedFakeClock clock;
+  std::uint32_t commands = 0;
+  frame_->SetHandler(kTestOpcode, [&](CVovFrame&, std::span<const VovOperand>) {
+    clock.Advance(10);
+    ++commands;
+    return 0;
+  });
+  TobBuilder builder;
+  builder.Text("a");
+  builder.Command(kTestOpcode, {});
+  builder.Command(kVovGoto1, {TobOperand::Value(1)});
+  EXPECT_EQ(Run(builder), -1);
+  EXPECT_EQ(g_stop_checks, 1);
+  EXPECT_GE(commands, StopCheckPacer::kMillisecondsPerAsk / 10);
+  EXPECT_LE(commands, 200u / 10);
 }
 
 TEST_F(VovFrameTest, AnOpcodePastTheTableStopsTheRun) {

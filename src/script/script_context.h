@@ -62,6 +62,10 @@ class CScriptContext {
   std::uint32_t EnableTranslation(bool flag);
   bool UsesTranslation() const { return use_translated_; }
 
+  // The window was served since the last run (a frame pass): the time after which a long run asks
+  // the stop check starts afresh, so that only a run that holds the window asks by the time.
+  void RestartStopCheckTime() { stop_pacer_.Restart(); }
+
   // The control transfers left before the stop check asks by count. Tests and tools set it to
   // reach the stop check soon.
   std::uint32_t TransfersUntilStopCheck() const {

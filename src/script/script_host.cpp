@@ -61,6 +61,7 @@ void CScriptHost::ResetScripts(std::uint32_t boot_value) {
 
 std::uint32_t CScriptHost::RunLoop() {
   CScriptContext& context = Context();
+  context.RestartStopCheckTime();
   for (;;) {
     const std::uint32_t result = context.Interpret();
     if (result == kScriptFaulted) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/events/session_end.h"
 #include "support/holds_within.h"
 
 extern char** environ;
@@ -35,7 +36,8 @@ SpawnedProcess::SpawnedProcess(const std::vector<std::string>& arguments, const 
   posix_spawn_file_actions_init(&output);
   posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
-  error_ = posix_spawnp(&pid_, words.front().c_str(), &output, nullptr, argument_pointers.data(),
+  const plat::ChildStartAttributes attributes;
+  error_ = posix_spawnp(&pid_, words.front().c_str(), &output, attributes.get(), argument_pointers.data(),
                         environment_pointers.data());
   posix_spawn_file_actions_destroy(&output);
   if (error_ != 0) pid_ = -1;

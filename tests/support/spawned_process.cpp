@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/events/session_end.h"
 #include "support/holds_within.h"
@@ -80,6 +81,11 @@ std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& 
   while (server->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
   return number.empty() ? "" : ":" + number;
+}
+
+const char* DisplayLostSanitizerOptions() {
+  const char* lost = std::getenv("KESTRUNE_DISPLAY_LOST_TSAN_OPTIONS");
+  return lost != nullptr ? lost : std::getenv("TSAN_OPTIONS");
 }
 
 }  // namespace test_support

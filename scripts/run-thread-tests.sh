@@ -22,6 +22,8 @@ fi
 if [ "$step" != build ]; then
   suppressions="$(pwd)/scripts/thread-sanitizer-suppressions.txt"
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions ${TSAN_OPTIONS:-}"
+  # The options the tests give a run whose display is lost: the later suppressions count.
+  export KESTRUNE_DISPLAY_LOST_TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$(pwd)/scripts/thread-sanitizer-display-lost.txt"
   (cd "$build_dir" && ctest --output-on-failure --timeout 600 -j "$jobs" -L unit)
   # The window tests that count frames are slow enough under this sanitizer that many displays
   # side by side starve them: two at a time.

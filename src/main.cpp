@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // First, before any thread starts: each one inherits the end signals blocked.
   plat::CatchEndRequests();
   plat::LetFileSizeLimitFailWrites();
   CGameApp app;

@@ -121,6 +121,8 @@ TEST_F(DemoProgramGuiTest, TheWindowGoneDuringTheOpeningMovieEndsTheProgramInOrd
       const std::string display = test_support::StartXvfb(server, "1024x768x24", "demo_program_gone_xvfb.log");
       ASSERT_FALSE(display.empty());
       const ScopedEnvironment own_display("DISPLAY", display.c_str());
+      std::optional<ScopedEnvironment> lost_display;
+      if (display_lost) lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
       // The end comes a second into the movie, the player loaded with it.
       int polls = 0;
       int polls_playing = 0;

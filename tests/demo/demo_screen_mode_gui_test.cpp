@@ -403,6 +403,7 @@ TEST_F(DemoScreenModeGuiTest, TheDisplayLostWhileTheFirstBoxWaitsLetsTheExitWrit
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The leak checker stays off: the X libraries keep blocks until the process ends.
   const ScopedEnvironment no_leak_check("LSAN_OPTIONS", "detect_leaks=0");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(LoseTheDisplayWhileTheFirstBoxWaits(game_.HostPath()), testing::ExitedWithCode(0), "");
 }
 

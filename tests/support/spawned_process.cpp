@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/events/session_end.h"
 #include "support/holds_within.h"
 
 extern char** environ;
@@ -35,7 +37,8 @@ SpawnedProcess::SpawnedProcess(const std::vector<std::string>& arguments, const 
   posix_spawn_file_actions_init(&output);
   posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
-  error_ = posix_spawnp(&pid_, words.front().c_str(), &output, nullptr, argument_pointers.data(),
+  const plat::ChildStartAttributes attributes;
+  error_ = posix_spawnp(&pid_, words.front().c_str(), &output, attributes.get(), argument_pointers.data(),
                         environment_pointers.data());
   posix_spawn_file_actions_destroy(&output);
   if (error_ != 0) pid_ = -1;
@@ -78,6 +81,11 @@ std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& 
   while (server->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
   return number.empty() ? "" : ":" + number;
+}
+
+const char* DisplayLostSanitizerOptions() {
+  const char* lost = std::getenv("KESTRUNE_DISPLAY_LOST_TSAN_OPTIONS");
+  return lost != nullptr ? lost : std::getenv("TSAN_OPTIONS");
 }
 
 }  // namespace test_support

@@ -39,4 +39,8 @@ class SpawnedProcess {
 // a display it picks free: the display's name, empty when it did not start.
 std::string StartXvfb(std::optional<SpawnedProcess>& server, const std::string& screen, const std::string& log);
 
+// The thread sanitizer's options (TSAN_OPTIONS) for a program whose display is lost, such a server
+// killed: those that scripts/run-thread-tests.sh names for it, else the test's own.
+const char* DisplayLostSanitizerOptions();
+
 }  // namespace test_support

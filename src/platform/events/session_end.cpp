@@ -1,6 +1,8 @@
 #include "platform/events/session_end.h"
 
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -9,36 +11,66 @@
 namespace plat {
 namespace {
 
-// Lock-free, so that the signal handler may set it.
-std::atomic<bool> g_EndRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void NoteEndRequest(int /*signal*/) { g_EndRequested.store(true); }
+std::atomic<int> g_EndRequests{-1};
 
 std::mutex g_ListenerLock;
 std::function<void()> g_Listener;
 
+sigset_t EndSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  // A hang-up the program was started to ignore (nohup) stays ignored: blocked, it would wait to
+  // be taken.
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) sigaddset(&signals, SIGHUP);
+  return signals;
+}
+
 }  // namespace
 
 void CatchEndRequests() {
-  struct sigaction action {};
-  action.sa_handler = &NoteEndRequest;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  // A hang-up the program was started to ignore (nohup) stays ignored.
-  struct sigaction hang_up {};
-  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
   // The log's reader may be gone (a closed terminal, a pipe's end): a write to it fails, and
   // the program goes on.
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
   sigemptyset(&ignored.sa_mask);
   sigaction(SIGPIPE, &ignored, nullptr);
+  // The same signals and the same descriptor whichever thread calls it, and how often. Without
+  // the descriptor the signals keep their default, which ends the program at once, rather than
+  // wait for a read that cannot come.
+  static const sigset_t signals = EndSignals();
+  static const int requests = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (requests < 0) return;
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  g_EndRequests.store(requests);
 }
 
-bool TakeEndRequest() { return g_EndRequested.exchange(false); }
+bool TakeEndRequest() {
+  const int requests = g_EndRequests.load();
+  if (requests < 0) return false;
+  bool taken = false;
+  signalfd_siginfo request{};
+  while (read(requests, &request, sizeof request) == static_cast<ssize_t>(sizeof request)) taken = true;
+  return taken;
+}
+
+int EndRequestEvent() { return g_EndRequests.load(); }
+
+ChildStartAttributes::ChildStartAttributes() {
+  posix_spawnattr_init(&attributes_);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes_, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes_, &defaults);
+  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+ChildStartAttributes::~ChildStartAttributes() { posix_spawnattr_destroy(&attributes_); }
 
 void SetSessionEndListener(std::function<void()> listener) {
   std::lock_guard guard(g_ListenerLock);

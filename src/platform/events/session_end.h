@@ -2,18 +2,44 @@
 // session: the window thread's queue takes the request at its next read, tells the application,
 // and passes the end-of-session messages to every window before the quit. Requests that come
 // together (a log-off sends SIGTERM and SIGHUP at once) end it once.
+//
+// No handler runs for them: they are blocked in every thread and wait, pending, until the window
+// thread reads them. A handler would run on whichever thread the system picks, a library's
+// included, and under the thread sanitizer only once that thread's call returns: on a thread
+// blocked in a call that the signal does not end, never.
 #pragma once
+
+#include <spawn.h>
 
 #include <functional>
 
 namespace plat {
 
-// Installs the handlers of SIGTERM, SIGINT and SIGHUP (unless the program was started with
-// hang-ups ignored); they only note the request. A write to a reader that has gone (SIGPIPE)
-// fails instead of ending the program.
+// Blocks SIGTERM, SIGINT and SIGHUP (unless the program was started with hang-ups ignored) in
+// the calling thread, which every thread it starts from then on inherits: call it before any
+// thread starts. A write to a reader that has gone (SIGPIPE) fails instead of ending the
+// program.
 void CatchEndRequests();
-// True once for the requests noted since the last call.
+// True once for the requests that came since the last call. On the window thread, which alone
+// takes them.
 bool TakeEndRequest();
+// Readable while a request waits to be taken, for the window thread's wait; -1 before
+// CatchEndRequests.
+int EndRequestEvent();
+// The attributes of a program this one starts: it gets the signals a program starts with, none
+// blocked and SIGPIPE's default (a hang-up ignored from the start stays ignored).
+class ChildStartAttributes {
+ public:
+  ChildStartAttributes();
+  ~ChildStartAttributes();
+  ChildStartAttributes(const ChildStartAttributes&) = delete;
+  ChildStartAttributes& operator=(const ChildStartAttributes&) = delete;
+
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
 
 // The application learns of the end of the session through `listener`, before any window is
 // asked: also when no window is left to ask. Replaces the listener set before.

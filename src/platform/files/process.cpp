@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/encoding/text_encoding.h"
+#include "platform/events/session_end.h"
 #include "platform/files/elf_identity.h"
 #include "platform/files/host_path.h"
 #include "platform/files/resolved_path.h"
@@ -57,9 +58,12 @@ bool Spawn(std::vector<std::string> arguments, const char* file, ProcessWait wai
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // This program's threads keep the end signals blocked for the window thread to take: the child
+  // must not inherit that.
+  const ChildStartAttributes attributes;
   pid_t child = 0;
-  const int failed = file == nullptr ? posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ)
-                                     : posix_spawn(&child, file, nullptr, nullptr, argv.data(), environ);
+  const int failed = file == nullptr ? posix_spawnp(&child, argv[0], nullptr, attributes.get(), argv.data(), environ)
+                                     : posix_spawn(&child, file, nullptr, attributes.get(), argv.data(), environ);
   if (failed != 0) return false;
   if (wait == ProcessWait::kUntilExit) {
     WaitFor(child);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
+
+#include "platform/events/session_end.h"
 
 namespace plat {
 namespace {
@@ -29,8 +32,10 @@ bool WaitForDisplay(uint32_t timeout_ms) {
   // What SDL has read from the display already is not waited for.
   SDL_PumpEvents();
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
-  pollfd waits[] = {{connection, POLLIN, 0}, {WakeEvent(), POLLIN, 0}};
-  const bool woken = poll(waits, 2, static_cast<int>(timeout_ms)) > 0;
+  // A request to end from outside waits for this thread in a descriptor of its own, taken at the
+  // next read of the queue.
+  pollfd waits[] = {{connection, POLLIN, 0}, {WakeEvent(), POLLIN, 0}, {EndRequestEvent(), POLLIN, 0}};
+  const bool woken = poll(waits, std::size(waits), static_cast<int>(timeout_ms)) > 0;
   uint64_t wakes = 0;
   [[maybe_unused]] const ssize_t taken = read(WakeEvent(), &wakes, sizeof wakes);
   return woken;

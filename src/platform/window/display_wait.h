@@ -11,8 +11,8 @@ namespace plat {
 
 // The display connection the window thread waits on from here on.
 void WaitOnConnection(int connection);
-// Until the display sends something, WakeDisplayWait is called or `timeout_ms` passes; false
-// when the time ran out. On the window thread.
+// Until the display sends something, WakeDisplayWait is called, a request to end the program
+// comes (session_end.h) or `timeout_ms` passes; false when the time ran out. On the window thread.
 bool WaitForDisplay(uint32_t timeout_ms);
 // Wakes the window thread's wait; false where SDL's wait serves (an event pushed to SDL wakes
 // it). Any thread.

@@ -193,7 +193,7 @@ bool InitVideo() {
   // failure, and what SDL prints with it, for every window and box it tries.
   static std::atomic<bool> failed{false};
   if (failed.load()) return false;
-  // The program's own handlers end it in order on an interrupt (see session_end.h).
+  // The program takes an interrupt itself and ends in order (see session_end.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The screen saver keeps the desktop's setting unless the game's settings hold it off.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

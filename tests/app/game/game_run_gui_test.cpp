@@ -558,10 +558,12 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     test_support::WriteUserSettings(game_, row.threaded);
     std::optional<test_support::SpawnedProcess> server;
     std::optional<ScopedEnvironment> own_display;
+    std::optional<ScopedEnvironment> lost_display;
     if (row.end == OutsideEnd::kDisplayLost) {
       const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
       ASSERT_FALSE(display.empty());
       own_display.emplace("DISPLAY", display.c_str());
+      lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
     }
     ASSERT_TRUE(GameWindowShows(false));
     std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");

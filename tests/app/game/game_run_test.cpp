@@ -38,6 +38,7 @@
 #include "support/game_settings_files.h"
 #include "support/log_capture.h"
 #include "support/probe_task.h"
+#include "support/scoped_environment.h"
 #include "support/stop_check_watch.h"
 #include "ui/gui/gui_root_window.h"
 
@@ -615,7 +616,9 @@ constexpr const char* kNamingScript =
 // A request to end the program ends the session as a log-off does: the settings are saved when
 // the session ends and again by the orderly exit that follows. A log-off sends SIGTERM and SIGHUP,
 // together or one after the other, and ends the session once; a closed terminal sends SIGHUP.
-// The end's writes wait for the game thread, however long its script runs without a frame.
+// The end's writes wait for the game thread, however long its script runs without a frame. No
+// thread but the window thread takes a request, whatever it waits in (as the single-instance
+// lock's listener, in its accept): nothing would handle it there, and the test would end.
 TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
   plat::CatchEndRequests();
   struct Row {
@@ -624,15 +627,21 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
     // The terminal closed: the standard error's reader has gone.
     bool reader_gone;
     const char* main = kCountingScript;
+    bool single_instance = false;
   };
   for (const Row& row : {Row{{SIGTERM}, 0, false}, Row{{SIGHUP}, 0, true}, Row{{SIGTERM, SIGHUP}, 0, false},
-                         Row{{SIGTERM}, SIGHUP, false}, Row{{SIGTERM}, 0, false, kNamingScript}}) {
+                         Row{{SIGTERM}, SIGHUP, false}, Row{{SIGTERM}, 0, false, kNamingScript},
+                         Row{{SIGTERM, SIGHUP}, 0, false, kCountingScript, true}}) {
     const std::vector<int>& signals = row.signals;
     WriteScript("MAIN", row.main);
     for (const bool threaded : {false, true}) {
       SCOPED_TRACE(std::string(threaded ? "game thread, " : "main thread, ") + std::to_string(signals.size()) +
                    " signals, the last " + std::to_string(signals.back()) + ", then " +
-                   std::to_string(row.while_writing) + (row.main == kNamingScript ? ", a script naming its file" : ""));
+                   std::to_string(row.while_writing) + (row.main == kNamingScript ? ", a script naming its file" : "") +
+                   (row.single_instance ? ", the lock's listener answering" : ""));
+      // The lock of a runtime folder that exists is taken, and its listener answers.
+      std::optional<ScopedEnvironment> runtime;
+      if (row.single_instance) runtime.emplace("XDG_RUNTIME_DIR", game_.HostPath().c_str());
       SessionGame game(threaded);
       game.request_while_writing = row.while_writing;
       const test_support::StopCheckWatch stop_check;

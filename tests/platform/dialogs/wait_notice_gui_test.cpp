@@ -193,6 +193,7 @@ TEST(WaitNoticeDeathTest, TheDisplayLostWhileTheNoticeShowsEndsTheProgramWithSta
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The leak checker stays off: the X libraries keep blocks until the process ends.
   const ScopedEnvironment no_leak_check("LSAN_OPTIONS", "detect_leaks=0");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   for (int run = 0; run < 3; ++run) {
     EXPECT_EXIT(ShowTheNoticeAndLoseTheDisplay(), testing::ExitedWithCode(1), "the connection to the display was lost");
   }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/events/session_end.h"
+#include "platform/files/child_start_attributes.h"
 #include "support/holds_within.h"
 
 extern char** environ;

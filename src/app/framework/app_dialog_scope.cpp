@@ -7,8 +7,8 @@ std::string RefusedDialogLine(std::string_view dialog) {
   return std::string(dialog) + " [" + std::string(plat::kNotShownWhileEnding) + "]";
 }
 
-AppDialogScope::AppDialogScope(CFrameworkApp& app, const std::string& refusal, bool shown_while_ending)
-    : app_(app), opens_(!app.RefusesDialog(refusal, shown_while_ending)), enters_modal_(opens_ && !app.IsModal()) {
+AppDialogScope::AppDialogScope(CFrameworkApp& app, const std::string& refusal, bool ends_own_box)
+    : app_(app), opens_(!app.RefusesDialog(refusal, ends_own_box)), enters_modal_(opens_ && !app.IsModal()) {
   if (enters_modal_) app_.EnterModal();
 }
 

@@ -13,10 +13,10 @@ std::string RefusedDialogLine(std::string_view dialog);
 
 class AppDialogScope {
  public:
-  // `refusal` is the log's line for the dialog when it does not open. `shown_while_ending`: a box
-  // the end itself must show (a fatal error, settings that cannot be written) opens while the
-  // application ends, unless the display is lost.
-  AppDialogScope(CFrameworkApp& app, const std::string& refusal, bool shown_while_ending = false);
+  // `refusal` is the log's line for the dialog when it does not open. `ends_own_box`: a box the
+  // end itself must show (a fatal error, settings that cannot be written; see
+  // CFrameworkApp::RefusesDialog).
+  AppDialogScope(CFrameworkApp& app, const std::string& refusal, bool ends_own_box = false);
   ~AppDialogScope();
   AppDialogScope(const AppDialogScope&) = delete;
   AppDialogScope& operator=(const AppDialogScope&) = delete;

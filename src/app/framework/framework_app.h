@@ -257,9 +257,10 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // is still ending.
   bool IsEnding() const { return HasQuit() || closing_.load(); }
   // Whether a dialog (`refusal`: its line in the log) must not open: once the application is
-  // ending, but for a box the end itself shows (`shown_while_ending`) while the display stands.
-  // A script that asks again and again is stopped by the end; the log tells its first refusal.
-  bool RefusesDialog(const std::string& refusal, bool shown_while_ending);
+  // ending, but for a box the end itself shows (`ends_own_box`), which waits for the player
+  // unless the session ends or the display is lost. The log tells each of those, and of the
+  // others (a script may ask again and again until the end stops it) the first.
+  bool RefusesDialog(const std::string& refusal, bool ends_own_box);
 
  protected:
   int IdleSleep();
@@ -326,9 +327,9 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // Ends a blocking wait: clears the flag and enables the window again.
   void FinishBlockingWait(plat::WindowId* window);
   // The button chosen, or plat::kMessageBoxNotShown. Once the application is ending a box is only
-  // logged, unless it is `shown_while_ending`.
+  // logged, unless it is one of the end's own (`ends_own_box`; see RefusesDialog).
   int ShowBox(const std::string& text, int kind, plat::WindowId owner, const char* title, uint32_t buttons,
-              bool text_is_utf8 = false, bool shown_while_ending = false);
+              bool text_is_utf8 = false, bool ends_own_box = false);
   // A stop box on the desktop that tells the player what the program's end cannot keep quiet (a
   // fatal error, settings that cannot be written): it waits for the player even once the program
   // is ending, whichever way the window went, but not at the end of the session, which nothing

@@ -28,7 +28,7 @@ uint32_t IconStyleOf(int kind) {
 }  // namespace
 
 int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId owner, const char* title,
-                           uint32_t buttons, bool text_is_utf8, bool shown_while_ending) {
+                           uint32_t buttons, bool text_is_utf8, bool ends_own_box) {
   plat::MessageBoxRequest request;
   request.owner = owner != 0 ? owner : main_window_.GetHandle();
   request.text = text;
@@ -36,20 +36,20 @@ int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId own
   request.caption = title != nullptr ? title : info_.application_name;
   request.style = buttons | IconStyleOf(kind);
   if (owner == plat::kDesktopWindow) request.style |= plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND;
-  const AppDialogScope scope(*this, plat::MessageBoxLine(request, plat::kNotShownWhileEnding), shown_while_ending);
+  const AppDialogScope scope(*this, plat::MessageBoxLine(request, plat::kNotShownWhileEnding), ends_own_box);
   if (!scope.Opens()) return plat::kMessageBoxNotShown;
   return plat::ShowMessageBox(request);
 }
 
-bool CFrameworkApp::RefusesDialog(const std::string& refusal, bool shown_while_ending) {
-  if (!IsEnding() || (shown_while_ending && !plat::DisplayConnectionLost())) return false;
+bool CFrameworkApp::RefusesDialog(const std::string& refusal, bool ends_own_box) {
+  if (!IsEnding() || (ends_own_box && !ending_session_ && !plat::DisplayConnectionLost())) return false;
   // What the end itself had to say is always kept; a script's box asked again is told once.
-  if (shown_while_ending || !refusal_logged_.exchange(true)) plat::LogDiagnostic(refusal);
+  if (ends_own_box || !refusal_logged_.exchange(true)) plat::LogDiagnostic(refusal);
   return true;
 }
 
 void CFrameworkApp::ShowEndingBox(const std::string& text) {
-  ShowBox(text, kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, !ending_session_);
+  ShowBox(text, kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, true);
 }
 
 void CFrameworkApp::NoteSessionEnd() {

@@ -58,20 +58,6 @@ bool TakeEndRequest() {
 
 int EndRequestEvent() { return g_EndRequests.load(); }
 
-ChildStartAttributes::ChildStartAttributes() {
-  posix_spawnattr_init(&attributes_);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes_, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes_, &defaults);
-  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-}
-
-ChildStartAttributes::~ChildStartAttributes() { posix_spawnattr_destroy(&attributes_); }
-
 void SetSessionEndListener(std::function<void()> listener) {
   std::lock_guard guard(g_ListenerLock);
   g_Listener = std::move(listener);

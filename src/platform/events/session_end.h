@@ -9,7 +9,6 @@
 // blocked in a call that the signal does not end, never.
 #pragma once
 
-#include <spawn.h>
 
 #include <functional>
 
@@ -26,21 +25,6 @@ bool TakeEndRequest();
 // Readable while a request waits to be taken, for the window thread's wait; -1 before
 // CatchEndRequests.
 int EndRequestEvent();
-// The attributes of a program this one starts: it gets the signals a program starts with, none
-// blocked and SIGPIPE's default (a hang-up ignored from the start stays ignored).
-class ChildStartAttributes {
- public:
-  ChildStartAttributes();
-  ~ChildStartAttributes();
-  ChildStartAttributes(const ChildStartAttributes&) = delete;
-  ChildStartAttributes& operator=(const ChildStartAttributes&) = delete;
-
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
-
 // The application learns of the end of the session through `listener`, before any window is
 // asked: also when no window is left to ask. Replaces the listener set before.
 void SetSessionEndListener(std::function<void()> listener);

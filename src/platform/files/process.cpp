@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/encoding/text_encoding.h"
-#include "platform/events/session_end.h"
+#include "platform/files/child_start_attributes.h"
 #include "platform/files/elf_identity.h"
 #include "platform/files/host_path.h"
 #include "platform/files/resolved_path.h"

@@ -615,6 +615,8 @@ TEST_F(FrameworkAppTest, ABoundWindowSwitchesTheImeOnAndCollectsWhatIsTyped) {
   window.SendMessage(plat::WM_CHAR, 'z', 0);  // nothing is bound: not collected
   EXPECT_FALSE(app.SendImeMessage(1));
   ASSERT_EQ(app.SetImeWindow(&window), 0);
+  // Posted: the window's thread switches the input method once it reads its messages.
+  app.PumpMessages(true);
   EXPECT_TRUE(app.IsImeOn());
   window.SendMessage(plat::WM_IME_CHAR, 0x82A0, 0);
   window.SendMessage(plat::WM_CHAR, 'a', 0);
@@ -622,6 +624,7 @@ TEST_F(FrameworkAppTest, ABoundWindowSwitchesTheImeOnAndCollectsWhatIsTyped) {
   EXPECT_EQ(field.typed, "\x82\xA0" "a");
   EXPECT_TRUE(app.SendImeMessage(0));
   ASSERT_EQ(app.SetImeWindow(nullptr), 0);
+  app.PumpMessages(true);
   EXPECT_FALSE(app.IsImeOn());
   app.Exit(0);
 }
@@ -641,6 +644,7 @@ TEST_F(FrameworkAppTest, AFocusedTextFieldTakesTheMainWindowsTypingAndTheCandida
   gui_test::TestWindow owner;
   ASSERT_EQ(owner.AddChild(&field, -1), 0U);
   ASSERT_EQ(owner.SetFocusTo(&field), 0);
+  app.PumpMessages(true);
   EXPECT_TRUE(app.IsImeOn());
   CWindow& window = app.GetMainWindow();
   window.SendMessage(plat::WM_IME_CHAR, 0x82A0, 0);
@@ -654,6 +658,7 @@ TEST_F(FrameworkAppTest, AFocusedTextFieldTakesTheMainWindowsTypingAndTheCandida
   EXPECT_EQ(placed.right, 170);
   EXPECT_EQ(placed.bottom, 60 + field.GetHeight());
   owner.SetFocusTo(nullptr);
+  app.PumpMessages(true);
   EXPECT_FALSE(app.IsImeOn());
   window.SendMessage(plat::WM_CHAR, 'b', 0);  // unbound: no longer collected
   EXPECT_FALSE(app.DeliverTextInput(field));

@@ -470,6 +470,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   for (const bool threaded : {false, true}) {
     rows.push_back({"window destroyed under the settings sheet", OutsideEnd::kWindowDestroyed, kOpensSheet, false,
                     threaded});
+    rows.push_back({"display lost under the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, false, threaded});
     for (const auto& [name, opens] : dialogs) {
       rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
                       opens, true, threaded});

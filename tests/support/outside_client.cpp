@@ -142,9 +142,23 @@ void AskToClose(Display* display, ::Window window) {
   XFlush(display);
 }
 
-bool WindowTitledShows(const std::string& title) {
+bool WindowTitledShows(const std::string& title, bool mapped) {
   const Connection display = Connect();
-  return display != nullptr && FindWindowTitled(display.get(), DefaultRootWindow(display.get()), title.c_str()) != 0;
+  if (display == nullptr) return false;
+  const ::Window window = FindWindowTitled(display.get(), DefaultRootWindow(display.get()), title.c_str());
+  XWindowAttributes attributes{};
+  return window != 0 && (!mapped || (XGetWindowAttributes(display.get(), window, &attributes) != 0 &&
+                                     attributes.map_state == IsViewable));
+}
+
+WindowManagerThatMapsNothing::WindowManagerThatMapsNothing() : display_(Connect().release()) {
+  if (display_ == nullptr) return;
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+  XSync(display_, False);
+}
+
+WindowManagerThatMapsNothing::~WindowManagerThatMapsNothing() {
+  if (display_ != nullptr) XCloseDisplay(display_);
 }
 
 }  // namespace test_support

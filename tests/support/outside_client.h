@@ -16,7 +16,20 @@ enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient, kMaximize, kUnm
 bool ActFromOutside(const std::string& title, ClientAct act);
 // Asks the window of the display to close, as a window manager's close box does.
 void AskToClose(_XDisplay* display, unsigned long window);
-// Whether a window titled `title` shows on the display.
-bool WindowTitledShows(const std::string& title);
+// Whether a window titled `title` shows on the display (with `mapped`, only once it has mapped).
+bool WindowTitledShows(const std::string& title, bool mapped = false);
+
+// While it lives, a client of the display that takes the window manager's place and maps none of
+// the windows asked to show, as a window manager that is still starting passes over them.
+class WindowManagerThatMapsNothing {
+ public:
+  WindowManagerThatMapsNothing();
+  ~WindowManagerThatMapsNothing();
+  WindowManagerThatMapsNothing(const WindowManagerThatMapsNothing&) = delete;
+  WindowManagerThatMapsNothing& operator=(const WindowManagerThatMapsNothing&) = delete;
+
+ private:
+  _XDisplay* display_;
+};
 
 }  // namespace test_support

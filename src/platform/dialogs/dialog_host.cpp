@@ -17,6 +17,7 @@
 #include "platform/window/screen_presenter.h"
 #include "platform/window/window_renderer.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_window_map.h"
 
 namespace plat {
 namespace {
@@ -32,6 +33,12 @@ constexpr int kSettlingFrames = 3;
 // blink of a text cursor).
 constexpr uint32_t kIdleFrameMs = 500;
 constexpr uint32_t kLinkColour = 0x1A4FB0;
+// How long a dialog's own window asked to show waits for the display's map: a display or a window
+// manager that has not mapped it by then never will, and the dialog ends as its close ends it.
+constexpr uint32_t kMapWaitMs = 10000;
+// A window manager that is still starting passes over a window asked to show meanwhile: the
+// window asks again at the dialog's steps, at most this often, until it maps.
+constexpr uint32_t kMapAskedAgainMs = 250;
 
 ImVec4 ColourOf(uint32_t rgb) {
   return ImVec4(static_cast<float>((rgb >> 16) & 0xFF) / 255.0F, static_cast<float>((rgb >> 8) & 0xFF) / 255.0F,
@@ -61,6 +68,10 @@ struct OpenDialog {
   // Shown once, when it has its height: a window unmapped since (destroyed by another client) is
   // not asked to show again.
   bool awaits_showing = false;
+  // Asked to show, and not mapped yet: when it was first asked, and last.
+  bool awaits_map = false;
+  uint32_t map_first_asked_ms = 0;
+  uint32_t map_asked_ms = 0;
 
   ~OpenDialog() {
     // A window gone with the display, or destroyed, is asked nothing more: what was made with its
@@ -193,6 +204,42 @@ bool ShowFrame(OpenDialog& dialog, DialogShot& shot) {
   return true;
 }
 
+// Asks the display to show the dialog's own window, which then waits for its map at the dialog's
+// steps (MapOverdue), never here: the map may never come.
+void AskToShow(OpenDialog& dialog) {
+  // Another client may have destroyed the window since the messages were read.
+  if (!StandsOnDisplay(dialog.own_window)) {
+    NoteDestroyedOutside(dialog.own_window);
+    return;
+  }
+  const uint32_t now = SDL_GetTicks();
+  if (!std::exchange(dialog.awaits_map, true)) dialog.map_first_asked_ms = now;
+  dialog.map_asked_ms = now;
+  if (!AskToMap(dialog.own_window)) SDL_ShowWindow(dialog.own_window);
+}
+
+// Whether the dialog's own window has waited for its map longer than a map is waited for. Once
+// it has mapped (SDL heard of it as the window's showing), it takes the keyboard, as SDL's own
+// show gives it where no window manager does, and is drawn again: what was drawn before the map
+// is not on the screen.
+bool MapOverdue(OpenDialog& dialog) {
+  if (!dialog.awaits_map) return false;
+  if ((SDL_GetWindowFlags(dialog.own_window) & SDL_WINDOW_SHOWN) != 0) {
+    dialog.awaits_map = false;
+    dialog.input_arrived = true;
+    SDL_SetWindowInputFocus(dialog.own_window);
+    return false;
+  }
+  const uint32_t now = SDL_GetTicks();
+  if (now - dialog.map_first_asked_ms >= kMapWaitMs) {
+    LogDiagnostic("dialog (" + dialog.frame->title + "): the display did not show its window within " +
+                  std::to_string(kMapWaitMs / 1000) + " s; it ends as closed");
+    return true;
+  }
+  if (now - dialog.map_asked_ms >= kMapAskedAgainMs) AskToShow(dialog);
+  return false;
+}
+
 // The window of a dialog that fits itself to its controls takes the height they were laid out
 // in, up to the height of the screen it is on: a taller dialog is scrolled in a window of the
 // screen's height. It is shown once it has its height.
@@ -212,27 +259,20 @@ void FitOwnWindow(OpenDialog& dialog) {
     SDL_SetWindowSize(dialog.own_window, width, height);
     SDL_SetWindowPosition(dialog.own_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  if (!dialog.awaits_showing) return;
-  // Another client may have destroyed the window since the messages were read (while the first
-  // frame was drawn): asked to show, it would wait for a map that never comes.
-  if (!StandsOnDisplay(dialog.own_window)) {
-    NoteDestroyedOutside(dialog.own_window);
-    return;
-  }
-  dialog.awaits_showing = false;
-  SDL_ShowWindow(dialog.own_window);
+  if (!std::exchange(dialog.awaits_showing, false)) return;
+  AskToShow(dialog);
 }
 
+// The window starts hidden and is asked to show once it is made (with its renderer, which may
+// make it anew); a dialog that fits itself to its controls, at a common dialog's height, once its
+// first frame has laid it out.
 bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
-  // A dialog that fits itself to its controls starts hidden, at a common dialog's height, until
-  // its first frame has laid it out.
   constexpr int32_t kFirstHeight = 160;
   dialog.fits_height = frame.height <= 0;
   dialog.awaits_showing = dialog.fits_height;
   dialog.own_window = SDL_CreateWindow(frame.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width,
                                        dialog.fits_height ? kFirstHeight : frame.height,
-                                       (dialog.fits_height ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
-                                           SDL_WINDOW_ALWAYS_ON_TOP);
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
   if (dialog.own_window != nullptr) dialog.own_renderer = WindowRenderer::Make(dialog.own_window, 0);
   if (dialog.own_renderer == nullptr) {
     LogDiagnostic("dialog (" + frame.title + "): no window to show it in: " + SDL_GetError());
@@ -241,6 +281,7 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
   dialog.window = SDL_GetWindowID(dialog.own_window);
   // The display tells of the window's destruction by another client in an event of its own.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (!dialog.awaits_showing) AskToShow(dialog);
   return true;
 }
 
@@ -367,7 +408,7 @@ DialogSession::~DialogSession() {
 bool DialogSession::Step() {
   PumpMessages(dialog_);
   // A view left unanswered reads as closed: the dialog ends as its close would end it.
-  if (WindowGone(dialog_)) return false;
+  if (WindowGone(dialog_) || MapOverdue(dialog_)) return false;
   if (std::exchange(dialog_.input_arrived, false) || dialog_.close_requested) {
     frames_due_ = std::max(frames_due_, kSettlingFrames);
   }

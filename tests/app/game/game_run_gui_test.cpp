@@ -547,6 +547,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
                     false, threaded, Switches::kAllAlong});
     rows.push_back({"window destroyed 0.3 s after the screen mode switched", OutsideEnd::kWindowDestroyed, "", false,
                     threaded, Switches::kOnceBefore});
+    rows.push_back({"display lost under the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, false, threaded});
     for (const auto& [name, opens] : dialogs) {
       rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
                       opens, true, threaded});
@@ -612,6 +613,54 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     }
     EXPECT_EQ(run.EndedWithin(60).value_or(-1), 0) << game_.ReadFile("outside.log");
     EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
+  }
+}
+
+// How the chooser of a game whose player picks the save folder fails to map at once: under a
+// window manager that maps nothing, destroyed by another client or not, or openbox still starting.
+struct UnmappedChooserRow {
+  const char* name;
+  bool maps_nothing;
+  bool destroyed;
+};
+
+// A chooser destroyed before it maps ends as its close, and the box that the start has no save
+// folder follows it; one never mapped ends so once its map is given up, and so does the box, which
+// ends the start; one shown while the window manager starts shows (or ends so). SIGTERM, whatever
+// the windows do, ends the start in order.
+TEST_F(GameRunGuiTest, AChooserWhoseWindowDoesNotMapAtOnceLeavesTheStartToItsEnd) {
+  kvxtools::AppDefinitionFile definition;
+  definition.single_instance = 0;
+  definition.save_folder_mode = 2;
+  test_support::WriteGameSettingsFiles(game_, definition);
+  const std::string chooser = std::string("「") + kGameTitle + "」 セーブデータ作成フォルダの選択";
+  const std::string home = game_.HostPath();
+  const std::vector<std::string> homes{"HOME=" + home, "XDG_DATA_HOME=" + home + "data", "XDG_CONFIG_HOME=" + home};
+  for (const UnmappedChooserRow& row : {UnmappedChooserRow{"destroyed before it maps", true, true},
+                                        UnmappedChooserRow{"never mapped", true, false},
+                                        UnmappedChooserRow{"shown while the window manager starts", false, false}}) {
+    SCOPED_TRACE(row.name);
+    std::optional<test_support::WindowManagerThatMapsNothing> maps_nothing;
+    std::optional<test_support::SpawnedProcess> window_manager;
+    if (row.maps_nothing) {
+      maps_nothing.emplace();
+    } else {
+      window_manager.emplace(std::vector<std::string>{"openbox"}, home + "openbox.log", homes);
+    }
+    test_support::SpawnedProcess run = StartProgram(home, home + "chooser.log", homes);
+    // The box that the start has no save folder follows the chooser's close.
+    const auto closed = [&] { return game_.ReadFile("chooser.log").find("フォルダがない") != std::string::npos; };
+    if (row.maps_nothing) {
+      EXPECT_TRUE(HoldsWithin(120, [&] { return test_support::WindowTitledShows(chooser); }));
+      EXPECT_TRUE(!row.destroyed || test_support::ActFromOutside(chooser, test_support::ClientAct::kDestroyWindow));
+      EXPECT_TRUE(HoldsWithin(60, closed));
+    } else {
+      // A window manager slower to start than the map is waited for leaves the chooser closed.
+      EXPECT_TRUE(HoldsWithin(60, [&] { return test_support::WindowTitledShows(chooser, true) || closed(); }));
+    }
+    // A start whose windows never map ends by itself.
+    if (row.destroyed || !row.maps_nothing) kill(run.Pid(), SIGTERM);
+    EXPECT_EQ(run.EndedWithin(60).value_or(-1), kExitSetUpFailed) << game_.ReadFile("chooser.log");
   }
 }
 

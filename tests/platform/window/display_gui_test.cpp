@@ -1,6 +1,7 @@
 // The present path on a real X display (run under Xvfb): what reaches the primary surface or
 // the window's device context shows in the window, read back through the renderer.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "platform/window/text_out.h"
 #include "platform/window/x11_display.h"
 #include "support/outside_client.h"
+#include "support/spawned_process.h"
 #include "support/test_window.h"
 
 // Last: the X library's macros must not reach the headers above.
@@ -394,6 +398,29 @@ TEST_F(DisplayGuiTest, AContextThatCannotBeHandedOutIsNotWaitedFor) {
   EXPECT_EQ(plat::GetDC(window_->Id()), nullptr);
   plat::ScreenPresenter::ReleaseWindow(window_->Id());
   EXPECT_EQ(plat::ScreenPresenter::Existing(window_->Id()), nullptr);
+}
+
+// The question of a window's size that a lost display leaves unanswered answers no size, asked as
+// the libraries loaded at run time ask it (the GL library's software driver, before each frame):
+// the size a caller's variables held before would stand.
+TEST(DisplayLossGuiTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize) {
+  std::optional<test_support::SpawnedProcess> server;
+  const std::string name = test_support::StartXvfb(server, "64x64x24", "size_question_xvfb.log");
+  Display* display = XOpenDisplay(name.c_str());
+  ASSERT_NE(display, nullptr);
+  const XIOErrorHandler previous = XSetIOErrorHandler([](Display*) { return 0; });
+  XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+  const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XSync(display, False);
+  server->Kill();
+  const auto ask = reinterpret_cast<decltype(&XGetGeometry)>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
+  ::Window root = 1;
+  int x = 1, y = 1;
+  unsigned int width = 12000, height = 12000, border = 1, depth = 1;
+  EXPECT_EQ(ask(display, window, &root, &x, &y, &width, &height, &border, &depth), 0);
+  EXPECT_EQ(width, 0u);
+  EXPECT_EQ(height, 0u);
+  XSetIOErrorHandler(previous);
 }
 
 }  // namespace

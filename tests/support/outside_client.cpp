@@ -151,14 +151,24 @@ bool WindowTitledShows(const std::string& title, bool mapped) {
                                      attributes.map_state == IsViewable));
 }
 
-WindowManagerThatMapsNothing::WindowManagerThatMapsNothing() : display_(Connect().release()) {
+WindowManagerThatMapsNothing::WindowManagerThatMapsNothing() : display_(Connect()) {
   if (display_ == nullptr) return;
-  XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-  XSync(display_, False);
+  XSelectInput(display_.get(), DefaultRootWindow(display_.get()), SubstructureRedirectMask);
+  XSync(display_.get(), False);
 }
 
-WindowManagerThatMapsNothing::~WindowManagerThatMapsNothing() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+bool WindowManagerThatMapsNothing::TakeNextAskedToShow(bool destroy) {
+  XEvent event{};
+  const bool asked = display_ != nullptr && HoldsWithin(120, [&] {
+    while (XPending(display_.get()) > 0) {
+      XNextEvent(display_.get(), &event);
+      if (event.type == MapRequest) return true;
+    }
+    return false;
+  });
+  if (asked && destroy) XDestroyWindow(display_.get(), event.xmaprequest.window);
+  XSync(display_.get(), False);
+  return asked;
 }
 
 }  // namespace test_support

@@ -4,6 +4,7 @@
 // pressed and released, as a window manager tells the window by the states it keeps on it).
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct _XDisplay;
@@ -24,12 +25,12 @@ bool WindowTitledShows(const std::string& title, bool mapped = false);
 class WindowManagerThatMapsNothing {
  public:
   WindowManagerThatMapsNothing();
-  ~WindowManagerThatMapsNothing();
-  WindowManagerThatMapsNothing(const WindowManagerThatMapsNothing&) = delete;
-  WindowManagerThatMapsNothing& operator=(const WindowManagerThatMapsNothing&) = delete;
+  // Waits for the next window asked to show (two minutes at most), and destroys it when `destroy`
+  // says so; false when none is asked.
+  bool TakeNextAskedToShow(bool destroy);
 
  private:
-  _XDisplay* display_;
+  std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> display_;
 };
 
 }  // namespace test_support

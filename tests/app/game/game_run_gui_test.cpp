@@ -616,18 +616,14 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   }
 }
 
-// How the chooser of a game whose player picks the save folder fails to map at once: under a
-// window manager that maps nothing, destroyed by another client or not, or openbox still starting.
-struct UnmappedChooserRow {
-  const char* name;
-  bool maps_nothing;
-  bool destroyed;
-};
+// How the chooser of a game whose player picks the save folder fails to map at once, under a
+// window manager that maps nothing (as one that is still starting passes over a window).
+enum class UnmappedChooser { kDestroyed, kNeverMapped, kMappedOnceTheWindowManagerGoes };
 
-// A chooser destroyed before it maps ends as its close, and the box that the start has no save
-// folder follows it; one never mapped ends so once its map is given up, and so does the box, which
-// ends the start; one shown while the window manager starts shows (or ends so). SIGTERM, whatever
-// the windows do, ends the start in order.
+// A chooser destroyed by another client before it maps ends as its close, and the box that the
+// start has no save folder follows it; one never mapped ends so once its map is given up, and so
+// does the box, ending the start; one passed over shows once the window manager is gone, as it
+// asks again. SIGTERM, whatever the windows do, ends the start in order.
 TEST_F(GameRunGuiTest, AChooserWhoseWindowDoesNotMapAtOnceLeavesTheStartToItsEnd) {
   kvxtools::AppDefinitionFile definition;
   definition.single_instance = 0;
@@ -636,30 +632,22 @@ TEST_F(GameRunGuiTest, AChooserWhoseWindowDoesNotMapAtOnceLeavesTheStartToItsEnd
   const std::string chooser = std::string("「") + kGameTitle + "」 セーブデータ作成フォルダの選択";
   const std::string home = game_.HostPath();
   const std::vector<std::string> homes{"HOME=" + home, "XDG_DATA_HOME=" + home + "data", "XDG_CONFIG_HOME=" + home};
-  for (const UnmappedChooserRow& row : {UnmappedChooserRow{"destroyed before it maps", true, true},
-                                        UnmappedChooserRow{"never mapped", true, false},
-                                        UnmappedChooserRow{"shown while the window manager starts", false, false}}) {
-    SCOPED_TRACE(row.name);
-    std::optional<test_support::WindowManagerThatMapsNothing> maps_nothing;
-    std::optional<test_support::SpawnedProcess> window_manager;
-    if (row.maps_nothing) {
-      maps_nothing.emplace();
-    } else {
-      window_manager.emplace(std::vector<std::string>{"openbox"}, home + "openbox.log", homes);
-    }
+  for (const UnmappedChooser row : {UnmappedChooser::kDestroyed, UnmappedChooser::kNeverMapped,
+                                    UnmappedChooser::kMappedOnceTheWindowManagerGoes}) {
+    SCOPED_TRACE(static_cast<int>(row));
+    std::optional<test_support::WindowManagerThatMapsNothing> maps_nothing(std::in_place);
     test_support::SpawnedProcess run = StartProgram(home, home + "chooser.log", homes);
-    // The box that the start has no save folder follows the chooser's close.
-    const auto closed = [&] { return game_.ReadFile("chooser.log").find("フォルダがない") != std::string::npos; };
-    if (row.maps_nothing) {
-      EXPECT_TRUE(HoldsWithin(120, [&] { return test_support::WindowTitledShows(chooser); }));
-      EXPECT_TRUE(!row.destroyed || test_support::ActFromOutside(chooser, test_support::ClientAct::kDestroyWindow));
-      EXPECT_TRUE(HoldsWithin(60, closed));
+    if (row != UnmappedChooser::kNeverMapped) {
+      EXPECT_TRUE(maps_nothing->TakeNextAskedToShow(row == UnmappedChooser::kDestroyed));
+    }
+    if (row == UnmappedChooser::kMappedOnceTheWindowManagerGoes) {
+      maps_nothing.reset();
+      EXPECT_TRUE(HoldsWithin(60, [&] { return test_support::WindowTitledShows(chooser, true); }));
     } else {
-      // A window manager slower to start than the map is waited for leaves the chooser closed.
-      EXPECT_TRUE(HoldsWithin(60, [&] { return test_support::WindowTitledShows(chooser, true) || closed(); }));
+      EXPECT_TRUE(HoldsWithin(120, [&] { return game_.ReadFile("chooser.log").find("フォルダがない") != std::string::npos; }));
     }
     // A start whose windows never map ends by itself.
-    if (row.destroyed || !row.maps_nothing) kill(run.Pid(), SIGTERM);
+    if (row != UnmappedChooser::kNeverMapped) kill(run.Pid(), SIGTERM);
     EXPECT_EQ(run.EndedWithin(60).value_or(-1), kExitSetUpFailed) << game_.ReadFile("chooser.log");
   }
 }

@@ -12,6 +12,7 @@
 // Last: the X library's macros must not reach the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace test_support {
 namespace {
@@ -149,6 +150,19 @@ bool WindowTitledShows(const std::string& title, bool mapped) {
   XWindowAttributes attributes{};
   return window != 0 && (!mapped || (XGetWindowAttributes(display.get(), window, &attributes) != 0 &&
                                      attributes.map_state == IsViewable));
+}
+
+std::string WindowPixels(const std::string& title) {
+  const Connection display = Connect();
+  if (display == nullptr) return {};
+  const ::Window window = FindWindowTitled(display.get(), DefaultRootWindow(display.get()), title.c_str());
+  XWindowAttributes attributes{};
+  if (window == 0 || XGetWindowAttributes(display.get(), window, &attributes) == 0) return {};
+  XImage* image = XGetImage(display.get(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::string pixels(image->data, static_cast<std::size_t>(image->bytes_per_line) * image->height);
+  XDestroyImage(image);
+  return pixels;
 }
 
 WindowManagerThatMapsNothing::WindowManagerThatMapsNothing() : display_(Connect()) {

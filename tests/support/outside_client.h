@@ -19,6 +19,8 @@ bool ActFromOutside(const std::string& title, ClientAct act);
 void AskToClose(_XDisplay* display, unsigned long window);
 // Whether a window titled `title` shows on the display (with `mapped`, only once it has mapped).
 bool WindowTitledShows(const std::string& title, bool mapped = false);
+// The pixels of the window titled `title` as the display holds them; empty when none shows.
+std::string WindowPixels(const std::string& title);
 
 // While it lives, a client of the display that takes the window manager's place and maps none of
 // the windows asked to show, as a window manager that is still starting passes over them.

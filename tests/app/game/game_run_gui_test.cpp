@@ -480,6 +480,16 @@ struct OutsideEndRow {
   Switches switches = Switches::kNone;
 };
 
+// Whether the game's window shows more than the one colour of the script's empty screen: a dialog
+// drawn over it.
+bool DialogShows() {
+  const std::string pixels = test_support::WindowPixels(kGameTitle);
+  for (std::size_t at = 4; at + 4 <= pixels.size(); at += 4) {
+    if (pixels.compare(at, 4, pixels, 0, 4) != 0) return true;
+  }
+  return false;
+}
+
 // The maximize box pressed and released by another client: each press switches the screen mode.
 void PressMaximizeBox() {
   for (const auto act : {test_support::ClientAct::kMaximize, test_support::ClientAct::kUnmaximize}) {
@@ -489,6 +499,9 @@ void PressMaximizeBox() {
 }
 
 constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
+// A question asked until it is answered, and a name until one is typed.
+constexpr const char* kAsks797Again = "ask:\n  CallNative native(797), box, result\n  Jump ask\n";
+constexpr const char* kAsksTextAgain = "ask:\n  CallNative native(73), input, result\n  Jump ask\n";
 
 // The script makes RUNNING.TXT at its start, makes the call that opens a dialog, and then runs
 // frames until it is ended.
@@ -548,6 +561,8 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     rows.push_back({"window destroyed 0.3 s after the screen mode switched", OutsideEnd::kWindowDestroyed, "", false,
                     threaded, Switches::kOnceBefore});
     rows.push_back({"display lost under the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, false, threaded});
+    rows.push_back({"SIGTERM over 797 asked again", OutsideEnd::kTerminate, kAsks797Again, false, threaded});
+    rows.push_back({"SIGTERM over the text input asked again", OutsideEnd::kTerminate, kAsksTextAgain, false, threaded});
     for (const auto& [name, opens] : dialogs) {
       rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
                       opens, true, threaded});
@@ -573,15 +588,18 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     ASSERT_TRUE(run.Started());
     // The end comes while frames run, however long a loaded machine takes to start: once the
     // script has run, after the renderer was made (a display that goes while it is being made
-    // is not waited for), which may have given the window a new X window. A dialog, and the
-    // question over it, show a moment after they are asked for.
+    // is not waited for), which may have given the window a new X window. A dialog is drawn over
+    // the script's empty screen, and the question over the dialog changes what it shows.
     ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
     ASSERT_TRUE(GameWindowShows());
-    const auto shown = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
-    if (*row.opens != '\0') shown();
+    if (*row.opens != '\0') {
+      EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
+    }
     if (row.asked_to_close) {
+      const std::string dialog = test_support::WindowPixels(kGameTitle);
       EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
-      shown();
+      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::WindowPixels(kGameTitle) != dialog; }))
+          << "the question shows";
     }
     std::filesystem::remove(game_.HostPath() + "USER.CFG");
     const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
@@ -611,8 +629,10 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
         server->Kill();
         break;
     }
-    EXPECT_EQ(run.EndedWithin(60).value_or(-1), 0) << game_.ReadFile("outside.log");
+    EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("outside.log");
     EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
+    const std::string said = game_.ReadFile("outside.log");
+    EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/window/text_out.h"
 #include "platform/window/x11_display.h"
 #include "support/outside_client.h"
+#include "support/scoped_environment.h"
 #include "support/spawned_process.h"
 #include "support/test_window.h"
 
@@ -400,15 +403,14 @@ TEST_F(DisplayGuiTest, AContextThatCannotBeHandedOutIsNotWaitedFor) {
   EXPECT_EQ(plat::ScreenPresenter::Existing(window_->Id()), nullptr);
 }
 
-// The question of a window's size that a lost display leaves unanswered answers no size, asked as
-// the libraries loaded at run time ask it (the GL library's software driver, before each frame):
-// the size a caller's variables held before would stand.
-TEST(DisplayLossGuiTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize) {
+// Asks the size of a window on a display that is lost meanwhile, as the libraries loaded at run
+// time ask it (the GL library's software driver, before each frame), with variables that held a
+// size before: says the size it was given, and ends with 0 when the question gave none.
+void AskTheSizeOfAWindowOnALostDisplay() {
   std::optional<test_support::SpawnedProcess> server;
-  const std::string name = test_support::StartXvfb(server, "64x64x24", "size_question_xvfb.log");
-  Display* display = XOpenDisplay(name.c_str());
-  ASSERT_NE(display, nullptr);
-  const XIOErrorHandler previous = XSetIOErrorHandler([](Display*) { return 0; });
+  Display* display = XOpenDisplay(test_support::StartXvfb(server, "64x64x24", "size_question_xvfb.log").c_str());
+  if (display == nullptr) std::_Exit(2);
+  XSetIOErrorHandler([](Display*) { return 0; });
   XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
   const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
   XSync(display, False);
@@ -417,10 +419,18 @@ TEST(DisplayLossGuiTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize)
   ::Window root = 1;
   int x = 1, y = 1;
   unsigned int width = 12000, height = 12000, border = 1, depth = 1;
-  EXPECT_EQ(ask(display, window, &root, &x, &y, &width, &height, &border, &depth), 0);
-  EXPECT_EQ(width, 0u);
-  EXPECT_EQ(height, 0u);
-  XSetIOErrorHandler(previous);
+  const Status answered = ask(display, window, &root, &x, &y, &width, &height, &border, &depth);
+  std::fprintf(stderr, "size %ux%u\n", width, height);
+  std::_Exit(answered == 0 && width == 0 && height == 0 ? 0 : 1);
+}
+
+// The question of a window's size that a lost display leaves unanswered answers no size: the size
+// the caller's variables held before would stand. In a process of its own, given the sanitizer's
+// options of a run whose display is lost.
+TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
 }
 
 }  // namespace

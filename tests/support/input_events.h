@@ -34,6 +34,15 @@ inline void PushKeyPress(uint32_t window, SDL_Scancode scancode, SDL_Keycode key
   }
 }
 
+// What the window's close button (or Alt+F4) sends, into SDL's own queue, from any thread.
+inline void PushWindowClose(uint32_t window) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = window;
+  SDL_PushEvent(&close);
+}
+
 inline SDL_Event ButtonEvent(uint8_t button, bool down, int32_t x = 10, int32_t y = 10) {
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

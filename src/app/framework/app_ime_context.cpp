@@ -16,6 +16,6 @@ const plat::TextComposition& CAppImeContext::UpdateComposition() {
   return app_.CurrentComposition();
 }
 
-void CAppImeContext::SetImeWindow(bool bound) { app_.SetImeWindow(bound ? &app_.GetMainWindow() : nullptr); }
+void CAppImeContext::SetImeWindow(bool bound) { app_.SetImeWindow(bound); }
 
 void CAppImeContext::SetTextInputArea(const plat::Rect& area) { app_.SetTextInputArea(area); }

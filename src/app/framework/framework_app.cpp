@@ -271,7 +271,7 @@ void CFrameworkApp::Exit(int code) {
   screen_.ReleaseSurfaces();
   screen_.Release();
   CloseMenuWindow();
-  text_window_ = nullptr;
+  text_bound_ = false;
   text_input_.Clear();
   RemoveKeyboardHook();
   main_window_.Destroy();

@@ -168,9 +168,9 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   uint8_t GetPendingModeRestore() const { return pending_mode_restore_; }
   // The keys the hook swallows: Ctrl+Esc, Alt+Tab, Alt+Esc and both Windows keys, down and up.
   static bool IsSwallowedByKeyboardHook(uint32_t message, uint32_t key, int32_t lparam, bool control_held);
-  // Binds the window whose typing goes to the focused text widget (null unbinds it): the input
-  // method is switched on for it, and the pending key and text are forgotten. 0.
-  int SetImeWindow(CWindow* window);
+  // Binds the main window's typing to the focused text widget, or unbinds it: the input method
+  // is switched on or off with it, and the pending key and text are forgotten. 0.
+  int SetImeWindow(bool bound);
   // The text widget's typing area in game-screen pixels (left, top, right, bottom); the input
   // method's candidate list goes beside it whenever it opens.
   void SetTextInputArea(const plat::Rect& area) { text_input_area_ = area; }
@@ -366,8 +366,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   std::atomic<uint8_t> movie_playing_{0};
   bool screen_mode_changing_ = false;
   uint8_t menu_window_open_ = 0;
-  // Bound by the game thread's text widgets, read by the window thread's key handlers.
-  std::atomic<CWindow*> text_window_{nullptr};
+  // Set by the game thread's text widgets, read by the window thread's key handlers.
+  std::atomic<bool> text_bound_{false};
   CTextInputBuffer text_input_;
   CImeComposition ime_composition_;
   // When the full-screen menu window last closed (the coarse millisecond clock).

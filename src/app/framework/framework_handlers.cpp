@@ -188,12 +188,12 @@ int CFrameworkApp::OnClose(MessageBlock& /*block*/) {
 
 int CFrameworkApp::OnKeyDown(MessageBlock& block) {
   input_.OnKeyDown(block.wparam, static_cast<uint32_t>(block.lparam));
-  if (text_window_ != nullptr) text_input_.SetPendingKey(block.wparam);
+  if (text_bound_) text_input_.SetPendingKey(block.wparam);
   return 0;
 }
 
 int CFrameworkApp::OnTextCharacter(MessageBlock& block) {
-  if (text_window_ != nullptr) text_input_.AppendCharacter(block.wparam);
+  if (text_bound_) text_input_.AppendCharacter(block.wparam);
   return 1;
 }
 
@@ -204,21 +204,16 @@ int CFrameworkApp::OnTextInputNotify(MessageBlock& block) {
 
 // The text widgets ask from the game thread, which may hold the display lock: the window
 // thread hears it by a posted message, never a sent one.
-int CFrameworkApp::SetImeWindow(CWindow* window) {
-  if (window != nullptr) {
-    if (!ime_on_) window->PostMessage(kMsgImeRequest, 1, 0);
-    text_window_ = window;
-  } else if (CWindow* bound = text_window_.exchange(nullptr)) {
-    if (ime_on_) bound->PostMessage(kMsgImeRequest, 0, 0);
-  }
+int CFrameworkApp::SetImeWindow(bool bound) {
+  const bool was_bound = text_bound_.exchange(bound);
+  if (bound ? !ime_on_ : was_bound && ime_on_) main_window_.PostMessage(kMsgImeRequest, bound ? 1 : 0, 0);
   text_input_.Clear();
   return 0;
 }
 
 bool CFrameworkApp::SendImeMessage(uint32_t flag) {
-  CWindow* bound = text_window_.load();
-  if (bound == nullptr) return false;
-  bound->PostMessage(kMsgTextInputNotify, flag, 0);
+  if (!text_bound_) return false;
+  main_window_.PostMessage(kMsgTextInputNotify, flag, 0);
   return true;
 }
 

@@ -30,14 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the window's close box sends, from any thread.
-void PushWindowClose(uint32_t window) {
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-  close.window.windowID = window;
-  SDL_PushEvent(&close);
-}
+using test_support::PushWindowClose;
 
 // 74 sets the parameters, 73 shows the text input; only when it answers "empty" (1) does the
 // script open the folder chooser (160).

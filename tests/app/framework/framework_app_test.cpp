@@ -614,7 +614,7 @@ TEST_F(FrameworkAppTest, ABoundWindowSwitchesTheImeOnAndCollectsWhatIsTyped) {
   CWindow& window = app.GetMainWindow();
   window.SendMessage(plat::WM_CHAR, 'z', 0);  // nothing is bound: not collected
   EXPECT_FALSE(app.SendImeMessage(1));
-  ASSERT_EQ(app.SetImeWindow(&window), 0);
+  ASSERT_EQ(app.SetImeWindow(true), 0);
   // Posted: the window's thread switches the input method once it reads its messages.
   app.PumpMessages(true);
   EXPECT_TRUE(app.IsImeOn());
@@ -623,7 +623,7 @@ TEST_F(FrameworkAppTest, ABoundWindowSwitchesTheImeOnAndCollectsWhatIsTyped) {
   EXPECT_TRUE(app.DeliverTextInput(field));
   EXPECT_EQ(field.typed, "\x82\xA0" "a");
   EXPECT_TRUE(app.SendImeMessage(0));
-  ASSERT_EQ(app.SetImeWindow(nullptr), 0);
+  ASSERT_EQ(app.SetImeWindow(false), 0);
   app.PumpMessages(true);
   EXPECT_FALSE(app.IsImeOn());
   app.Exit(0);

@@ -39,6 +39,7 @@
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/holds_within.h"
+#include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
 #include "support/outside_client.h"
@@ -63,14 +64,7 @@ std::string YieldingMain() {
   return source + "  Return\n";
 }
 
-// What the window's close button (or Alt+F4) sends.
-void PushWindowClose(CGameApp& game) {
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-  close.window.windowID = game.GetMainWindow().GetHandle();
-  SDL_PushEvent(&close);
-}
+void PushWindowClose(CGameApp& game) { test_support::PushWindowClose(game.GetMainWindow().GetHandle()); }
 
 class GameRunGuiTest : public WindowTestBase {
  protected:

@@ -114,6 +114,9 @@ void Act(Display* display, ::Window window, ClientAct act) {
     case ClientAct::kUnmaximize:
       HoldMaximized(display, window, act == ClientAct::kMaximize);
       break;
+    case ClientAct::kFocus:
+      XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      break;
   }
   XSync(display, False);
 }

@@ -1,7 +1,8 @@
 // Another client of the X display that DISPLAY names, acting on a window of the program's as a
 // window manager or a tool may: asking it to close (its close box), destroying it, killing the
-// connection that made it (xkill), or holding it maximized and letting it go (its maximize box
-// pressed and released, as a window manager tells the window by the states it keeps on it).
+// connection that made it (xkill), holding it maximized and letting it go (its maximize box
+// pressed and released, as a window manager tells the window by the states it keeps on it), or
+// giving it the keyboard, as a window manager does with the window it activates.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@ struct _XDisplay;
 
 namespace test_support {
 
-enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient, kMaximize, kUnmaximize };
+enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient, kMaximize, kUnmaximize, kFocus };
 
 // On the window titled `title`, once it shows (within ten seconds); false when none shows.
 bool ActFromOutside(const std::string& title, ClientAct act);

@@ -657,6 +657,19 @@ TEST_F(FrameworkAppTest, AFocusedTextFieldTakesTheMainWindowsTypingAndTheCandida
   EXPECT_EQ(placed.top, 60);
   EXPECT_EQ(placed.right, 170);
   EXPECT_EQ(placed.bottom, 60 + field.GetHeight());
+  // Each move straight to the other field unbinds and binds again before the window reads either.
+  CTextEdit second;
+  ASSERT_EQ(second.CreateSingleLine(&list, 1, nullptr, g_ImeContext, &font, 120, "", 50, 100, 2, false, 1), 0U);
+  ASSERT_EQ(owner.AddChild(&second, -1), 0U);
+  for (CTextEdit* focused : {&second, &field}) {
+    ASSERT_EQ(owner.SetFocusTo(focused), 0);
+    app.PumpMessages(true);
+    EXPECT_TRUE(app.IsImeOn());
+    window.SendMessage(plat::WM_CHAR, 'b', 0);
+    EXPECT_TRUE(app.DeliverTextInput(*focused));
+  }
+  EXPECT_EQ(second.GetEditText(), "b");
+  EXPECT_EQ(field.GetEditText(), "\x82\xA0" "ab");
   owner.SetFocusTo(nullptr);
   app.PumpMessages(true);
   EXPECT_FALSE(app.IsImeOn());

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -18,6 +20,14 @@ enum class ClientAct { kAskToClose, kDestroyWindow, kKillClient, kMaximize, kUnm
 bool ActFromOutside(const std::string& title, ClientAct act);
 // Asks the window of the display to close, as a window manager's close box does.
 void AskToClose(_XDisplay* display, unsigned long window);
+// A window's place in the display's tree: its root, its parent and its children, lowest first.
+struct WindowTree {
+  unsigned long root = 0;
+  unsigned long parent = 0;
+  std::vector<unsigned long> children;
+};
+// The tree around the window of the display; none once the window is gone.
+std::optional<WindowTree> TreeAround(_XDisplay* display, unsigned long window);
 // Whether a window titled `title` shows on the display (with `mapped`, only once it has mapped).
 bool WindowTitledShows(const std::string& title, bool mapped = false);
 // The pixels of the window titled `title` as the display holds them; empty when none shows.

@@ -11,6 +11,7 @@
 
 #include "app/framework/private_messages.h"
 #include "base/threads/event.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/display/monitor_list.h"
 #include "gfx/display/surface_canvas.h"
@@ -28,7 +29,6 @@
 #include "platform/window/text_out.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_list.h"
-#include "support/fake_clock.h"
 #include "support/fake_display_backend.h"
 #include "support/fake_font_face.h"
 #include "support/log_capture.h"

@@ -354,8 +354,8 @@ class PointerTogglingObject final : public CRenderObject {
   bool shown_ = false;
 };
 
-// A game drawn through its render list, the toggling object in it and the text input bound.
-class PointerTogglingGame : public GameInMode {
+// A game drawn through its render list.
+class RenderListGame : public GameInMode {
  public:
   using GameInMode::GameInMode;
   int SetUp() override {
@@ -363,8 +363,14 @@ class PointerTogglingGame : public GameInMode {
     environment_[kEnvDisplayCanvas] = 0;
     return result;
   }
+};
+
+// The toggling object in the render list and the text input bound.
+class PointerTogglingGame : public RenderListGame {
+ public:
+  using RenderListGame::RenderListGame;
   int InitDevices() override {
-    const int result = GameInMode::InitDevices();
+    const int result = RenderListGame::InitDevices();
     g_ImeContext->SetImeWindow(true);
     GetScreenManager().AddAfterEqual(&toggling, 0, 0);
     return result;
@@ -432,21 +438,16 @@ class TwoTextFieldsObject final : public CRenderObject {
 
 // The fields in the game's render list; a probe that the window thread counts once it has read
 // every message posted before it.
-class TwoTextFieldsGame : public GameInMode {
+class TwoTextFieldsGame : public RenderListGame {
  public:
   static constexpr uint32_t kProbe = 0x0400;
-  using GameInMode::GameInMode;
-  int SetUp() override {
-    const int result = GameInMode::SetUp();
-    environment_[kEnvDisplayCanvas] = 0;
-    return result;
-  }
+  using RenderListGame::RenderListGame;
   int PrepareWindow() override {
     GetMainWindow().AddHandler(kProbe, std::make_unique<CMessageHandler>(this, &TwoTextFieldsGame::OnProbe));
-    return GameInMode::PrepareWindow();
+    return RenderListGame::PrepareWindow();
   }
   int InitDevices() override {
-    const int result = GameInMode::InitDevices();
+    const int result = RenderListGame::InitDevices();
     fields.emplace();
     GetScreenManager().AddAfterEqual(&*fields, 0, 0);
     return result;

@@ -474,7 +474,6 @@ TEST_F(GameRunGuiTest, TypingFollowsTheFocusFromOneTextFieldToTheNext) {
   InEachMode<TwoTextFieldsGame>([this](TwoTextFieldsGame& game, bool) {
     const test_support::DisplayHand hand;
     ASSERT_TRUE(hand.Connected());
-    std::array<std::string, 2> typed;
     EXPECT_EQ(RunAndCloseWhen(game,
                               [&] {
                                 if (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0) return false;
@@ -484,12 +483,11 @@ TEST_F(GameRunGuiTest, TypingFollowsTheFocusFromOneTextFieldToTheNext) {
                                   EXPECT_TRUE(hand.Tap(static_cast<xcb_keysym_t>(letter)));
                                   test_support::HoldsWithin(10, [&] { return game.fields->Typed(field).ends_with(letter); });
                                 }
-                                typed = {game.fields->Typed(0), game.fields->Typed(1)};
                                 return true;
                               }),
               0);
-    EXPECT_EQ(typed[0], "ac");
-    EXPECT_EQ(typed[1], "b");
+    EXPECT_EQ(game.fields->Typed(0), "ac");
+    EXPECT_EQ(game.fields->Typed(1), "b");
   });
 }
 

@@ -6,8 +6,8 @@
 
 #include "base/settings/framework_settings.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "support/fake_app_services.h"
-#include "support/fake_clock.h"
 #include "support/scoped_frame_timers.h"
 
 namespace {

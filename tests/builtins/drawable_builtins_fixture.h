@@ -10,6 +10,7 @@
 #include "base/numbers/trig_tables.h"
 #include "base/time/timer_manager.h"
 #include "builtin_call.h"
+#include "fake_clock.h"
 #include "gfx/display/screen_manager.h"
 #include "gfx/display/surface_object_image.h"
 #include "gfx/images/image.h"
@@ -17,7 +18,6 @@
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 #include "support/sprite_device_screen.h"
 

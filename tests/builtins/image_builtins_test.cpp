@@ -11,11 +11,11 @@
 #include "base/time/timer_manager.h"
 #include "base/numbers/trig_tables.h"
 #include "effects/patterns/timed_wipe_host.h"
+#include "fake_clock.h"
 #include "gfx/images/image.h"
 #include "gfx/display/screen_manager.h"
 #include "gfx/display/surface_object_image.h"
 #include "pixel/kernels/pixel_tables.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 #include "support/sprite_device_screen.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "ogg_writer.h"
 #include "sound/ogg_vorbis_module.h"
 #include "sound/sound_output.h"
 #include "support/disk_audio_capture.h"
 #include "support/disk_audio_loudness.h"
-#include "support/fake_clock.h"
 #include "support/game_host_fixture.h"
 
 namespace {

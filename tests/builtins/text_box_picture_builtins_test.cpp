@@ -5,10 +5,10 @@
 
 #include "base/time/timer_manager.h"
 #include "builtins/widget_builtins_fixture.h"
+#include "fake_clock.h"
 #include "scene/animations/cell_sheet.h"
 #include "scene/animations/picture_part.h"
 #include "scene/animations/resource_list.h"
-#include "support/fake_clock.h"
 #include "ui/dialogs/script_text_box.h"
 
 namespace {

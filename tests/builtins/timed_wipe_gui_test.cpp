@@ -9,12 +9,12 @@
 #include "builtin_call.h"
 #include "base/time/timer_manager.h"
 #include "effects/patterns/timed_wipe_host.h"
+#include "fake_clock.h"
 #include "gfx/display/direct_draw_device.h"
 #include "gfx/images/image.h"
 #include "gfx/display/screen_manager.h"
 #include "gfx/display/surface_object_image.h"
 #include "pixel/kernels/pixel_tables.h"
-#include "support/fake_clock.h"
 #include "support/png_file.h"
 #include "support/test_window.h"
 

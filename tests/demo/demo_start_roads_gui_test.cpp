@@ -747,19 +747,15 @@ class EightBitDesktop {
 
   // The newest window that shows on the desktop, with its place; none while no window shows.
   std::optional<std::pair<::Window, plat::Rect>> NewestShown() const {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
     std::optional<std::pair<::Window, plat::Rect>> newest;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) return newest;
-    for (unsigned int i = 0; i < count; ++i) {
+    const std::optional<test_support::WindowTree> tree = test_support::TreeAround(display_, DefaultRootWindow(display_));
+    if (!tree) return newest;
+    for (const ::Window child : tree->children) {
       XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-      newest = std::pair{children[i], plat::Rect{attributes.x, attributes.y, attributes.x + attributes.width,
-                                                 attributes.y + attributes.height}};
+      if (XGetWindowAttributes(display_, child, &attributes) == 0 || attributes.map_state != IsViewable) continue;
+      newest = std::pair{child, plat::Rect{attributes.x, attributes.y, attributes.x + attributes.width,
+                                           attributes.y + attributes.height}};
     }
-    if (children != nullptr) XFree(children);
     return newest;
   }
 

@@ -25,6 +25,7 @@
 #include "settings_writer.h"
 #include "support/fixed_step_game.h"
 #include "support/holds_within.h"
+#include "support/outside_client.h"
 #include "support/png_file.h"
 #include "support/spawned_process.h"
 #include "support/temp_game_folder.h"
@@ -82,15 +83,10 @@ class WindowManager {
   }
   // Whether the window shows inside a frame of the window manager's.
   bool Framed(::Window window) const {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    return parent != root;
+    const std::optional<test_support::WindowTree> tree = test_support::TreeAround(display_, window);
+    return tree && tree->parent != tree->root;
   }
   plat::Point Pointer() const {
     ::Window root = 0;

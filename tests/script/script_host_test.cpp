@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/system/app_hooks.h"
+#include "fake_clock.h"
 #include "script/script_transfer.h"
 #include "sob_builder.h"
-#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/sob_test_files.h"
 

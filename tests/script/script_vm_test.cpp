@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/system/app_hooks.h"
+#include "fake_clock.h"
 #include "platform/system/machine_code_map.h"
 #include "script_code_builder.h"
-#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/process_mappings.h"
 

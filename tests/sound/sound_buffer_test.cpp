@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "sound/sound_output.h"
 #include "support/fake_audio_backend.h"
-#include "support/fake_clock.h"
 #include "support/test_sound_buffer.h"
 
 namespace {

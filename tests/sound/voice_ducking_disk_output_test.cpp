@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fake_clock.h"
 #include "resource/plugins/sound_decoder_manager.h"
 #include "sound/sound_channel_manager.h"
 #include "support/data_files_fixture.h"
 #include "support/disk_audio_capture.h"
 #include "support/disk_audio_loudness.h"
-#include "support/fake_clock.h"
 #include "support/fake_pcm_decoder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "base/time/timer_manager.h"
 #include "effects/table/builtin_effect_table.h"
+#include "fake_clock.h"
 #include "resource/plugins/dcp_plugin_manager.h"
 #include "resource/plugins/tcp_plugin_manager.h"
-#include "support/fake_clock.h"
 #include "support/layer_window_test.h"
 #include "support/log_capture.h"
 #include "support/png_file.h"

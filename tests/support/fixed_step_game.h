@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "app/game/game_app.h"
+#include "fake_clock.h"
 #include "platform/dialogs/system_message_box.h"
-#include "support/fake_clock.h"
 #include "support/message_box_answers.h"
 #include "support/temp_game_folder.h"
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "support/holds_within.h"
@@ -67,15 +68,12 @@ Connection Connect() {
     XFree(name);
     if (match) return window;
   }
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) found = FindWindowTitled(display, children[i], title);
-  if (children != nullptr) XFree(children);
-  return found;
+  const std::optional<WindowTree> tree = TreeAround(display, window);
+  if (!tree) return 0;
+  for (const ::Window child : tree->children) {
+    if (const ::Window found = FindWindowTitled(display, child, title); found != 0) return found;
+  }
+  return 0;
 }
 
 // Holds the window maximized, or lets it go, as a window manager does: by the states it keeps on
@@ -114,6 +112,9 @@ void Act(Display* display, ::Window window, ClientAct act) {
     case ClientAct::kUnmaximize:
       HoldMaximized(display, window, act == ClientAct::kMaximize);
       break;
+    case ClientAct::kFocus:
+      XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      break;
   }
   XSync(display, False);
 }
@@ -141,6 +142,16 @@ void AskToClose(Display* display, ::Window window) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &close);
   XFlush(display);
+}
+
+std::optional<WindowTree> TreeAround(Display* display, ::Window window) {
+  WindowTree tree;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &tree.root, &tree.parent, &children, &count) == 0) return std::nullopt;
+  tree.children.assign(children, children + count);
+  if (children != nullptr) XFree(children);
+  return tree;
 }
 
 bool WindowTitledShows(const std::string& title, bool mapped) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fake_clock.h"
 #include "sound/sound_channel_manager.h"
 #include "support/data_files_fixture.h"
-#include "support/fake_clock.h"
 #include "support/fake_sound_system.h"
 
 namespace test_support {

@@ -1,13 +1,12 @@
 #include "random_program_runner.h"
 
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/system/app_hooks.h"
-#include "platform/system/clock.h"
+#include "fake_clock.h"
 #include "platform/system/diagnostic_log.h"
 
 namespace kvxtools {
@@ -47,27 +46,6 @@ std::uint32_t ReturnFirst(const NativeArgs& args) {
 }
 
 bool StopNow() { return true; }
-
-// The two machines' runs must reach their stop checks at the same transfers: the clock the stop
-// check looks at stands still while a program runs, and the rest goes to the clock it replaces.
-class StillCoarseClock final : public plat::ClockSource {
- public:
-  StillCoarseClock() : running_(plat::InstallClockSource(this)) {}
-  ~StillCoarseClock() override { plat::InstallClockSource(running_); }
-  StillCoarseClock(const StillCoarseClock&) = delete;
-  StillCoarseClock& operator=(const StillCoarseClock&) = delete;
-
-  std::uint32_t CoarseMilliseconds() override { return 0; }
-  std::uint32_t PreciseMilliseconds() override { return running_->PreciseMilliseconds(); }
-  std::optional<std::uint32_t> TimerMinimumPeriod() override { return running_->TimerMinimumPeriod(); }
-  std::int64_t CounterFrequency() override { return running_->CounterFrequency(); }
-  std::int64_t CounterReading() override { return running_->CounterReading(); }
-  void Sleep(std::uint32_t milliseconds) override { running_->Sleep(milliseconds); }
-  void SleepUntilCounter(std::int64_t reading) override { running_->SleepUntilCounter(reading); }
-
- private:
-  plat::ClockSource* running_;
-};
 
 }  // namespace
 
@@ -122,7 +100,9 @@ void RandomProgramRunner::Prepare(const std::function<std::uint32_t()>& next) {
 
 template <class Run>
 std::uint32_t RandomProgramRunner::RunTwice(Run run) {
-  const StillCoarseClock clock;
+  // The two machines' runs must reach their stop checks at the same transfers: the clock the stop
+  // check looks at stands still while a program runs.
+  const ScopedFakeClock clock;
   g_trace = &trace_;
   std::uint32_t result = run();
   if (result == kScriptYielded) result = run();

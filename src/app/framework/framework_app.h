@@ -378,7 +378,7 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool screen_saver_held_off_ = false;
   bool system_cursor_hidden_ = false;
   // The main window's input method starts on, as a new window's does; the start-up turns it off.
-  // Switched by the window thread, read by the game thread's text widgets.
+  // Switched by the window thread as it reads the posted binding; read from any thread.
   std::atomic<bool> ime_on_{true};
   int32_t desktop_width_ = 0;
   int32_t desktop_height_ = 0;

@@ -203,10 +203,12 @@ int CFrameworkApp::OnTextInputNotify(MessageBlock& block) {
 }
 
 // The text widgets ask from the game thread, which may hold the display lock: the window
-// thread hears it by a posted message, never a sent one.
+// thread hears it by a posted message, never a sent one. Each change of the binding is posted,
+// decided by the binding alone, so the last switch the window thread reads is the binding as it
+// stands: a focus moved from one field to the next unbinds and binds again before the window
+// thread has read either.
 int CFrameworkApp::SetImeWindow(bool bound) {
-  const bool was_bound = text_bound_.exchange(bound);
-  if (bound ? !ime_on_ : was_bound && ime_on_) main_window_.PostMessage(kMsgImeRequest, bound ? 1 : 0, 0);
+  if (text_bound_.exchange(bound) != bound) main_window_.PostMessage(kMsgImeRequest, bound ? 1 : 0, 0);
   text_input_.Clear();
   return 0;
 }

@@ -11,9 +11,9 @@
 
 #include "app/framework/text_input_buffer.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "platform/window/message_queue.h"
 #include "scene/drawables/draw_list.h"
-#include "support/fake_clock.h"
 #include "support/japanese_face.h"
 #include "support/layer_window_test.h"
 #include "support/png_file.h"

@@ -13,6 +13,7 @@
 #include "platform/window/message_queue.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
+#include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/message_box_answers.h"
 #include "support/temp_game_folder.h"
@@ -91,11 +92,7 @@ TEST_F(AppWindowGuiTest, ThreadedModeOpensTheWindowAndACloseRequestEndsTheRun) {
     }
     const plat::WindowId window = game.GetMainWindow().GetHandle();
     game.GetMainWindow().SendMessage(kProbe, 0, 0);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = window;
-    SDL_PushEvent(&close);
+    test_support::PushWindowClose(window);
     closed_window = window;
   });
   const int result = game.Run(CommandLine(), 1);

@@ -11,6 +11,7 @@
 
 #include "app/framework/private_messages.h"
 #include "base/threads/event.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/display/monitor_list.h"
 #include "gfx/display/surface_canvas.h"
@@ -28,7 +29,6 @@
 #include "platform/window/text_out.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_list.h"
-#include "support/fake_clock.h"
 #include "support/fake_display_backend.h"
 #include "support/fake_font_face.h"
 #include "support/log_capture.h"
@@ -657,6 +657,19 @@ TEST_F(FrameworkAppTest, AFocusedTextFieldTakesTheMainWindowsTypingAndTheCandida
   EXPECT_EQ(placed.top, 60);
   EXPECT_EQ(placed.right, 170);
   EXPECT_EQ(placed.bottom, 60 + field.GetHeight());
+  // Each move straight to the other field unbinds and binds again before the window reads either.
+  CTextEdit second;
+  ASSERT_EQ(second.CreateSingleLine(&list, 1, nullptr, g_ImeContext, &font, 120, "", 50, 100, 2, false, 1), 0U);
+  ASSERT_EQ(owner.AddChild(&second, -1), 0U);
+  for (CTextEdit* focused : {&second, &field}) {
+    ASSERT_EQ(owner.SetFocusTo(focused), 0);
+    app.PumpMessages(true);
+    EXPECT_TRUE(app.IsImeOn());
+    window.SendMessage(plat::WM_CHAR, 'b', 0);
+    EXPECT_TRUE(app.DeliverTextInput(*focused));
+  }
+  EXPECT_EQ(second.GetEditText(), "b");
+  EXPECT_EQ(field.GetEditText(), "\x82\xA0" "ab");
   owner.SetFocusTo(nullptr);
   app.PumpMessages(true);
   EXPECT_FALSE(app.IsImeOn());

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,14 +31,20 @@
 #include "base/system/app_hooks.h"
 #include "game/game_script_host.h"
 #include "gfx/display/render_list.h"
+#include "scene/drawables/draw_list.h"
+#include "ui/fonts/font.h"
 #include "ui/gui/gui_root_window.h"
+#include "ui/gui/gui_test_support.h"
 #include "ui/widgets/ime_context.h"
+#include "ui/widgets/text_edit.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
 #include "script/script_context.h"
 #include "script/script_translations.h"
 #include "sob_assembler.h"
+#include "support/display_hand.h"
 #include "support/ends_within.h"
+#include "support/fake_font_face.h"
 #include "support/game_in_mode.h"
 #include "support/game_settings_files.h"
 #include "support/holds_within.h"
@@ -57,6 +66,7 @@
 namespace {
 
 constexpr int kYields = 120;
+constexpr const char* kGameTitle = "KVX DX Application";
 
 std::string YieldingMain() {
   std::string source = ".kind script\n";
@@ -344,8 +354,8 @@ class PointerTogglingObject final : public CRenderObject {
   bool shown_ = false;
 };
 
-// A game drawn through its render list, the toggling object in it and the text input bound.
-class PointerTogglingGame : public GameInMode {
+// A game drawn through its render list.
+class RenderListGame : public GameInMode {
  public:
   using GameInMode::GameInMode;
   int SetUp() override {
@@ -353,8 +363,14 @@ class PointerTogglingGame : public GameInMode {
     environment_[kEnvDisplayCanvas] = 0;
     return result;
   }
+};
+
+// The toggling object in the render list and the text input bound.
+class PointerTogglingGame : public RenderListGame {
+ public:
+  using RenderListGame::RenderListGame;
   int InitDevices() override {
-    const int result = GameInMode::InitDevices();
+    const int result = RenderListGame::InitDevices();
     g_ImeContext->SetImeWindow(true);
     GetScreenManager().AddAfterEqual(&toggling, 0, 0);
     return result;
@@ -371,6 +387,107 @@ TEST_F(GameRunGuiTest, SwitchesOfTheScreenModeWhileWhatIsDrawnShowsThePointerEnd
   InEachMode<PointerTogglingGame>([this](PointerTogglingGame& game, bool) {
     const test_support::EndsWithin bound(test_support::kHangSeconds, "switches while the pointer is toggled");
     SwitchThenClose(game, [&] { return game.toggling.renders.load() > 0; });
+  });
+}
+
+// Two text fields, as a game asks a family name and a given name: drawn with each frame, which
+// moves the focus in one step to the field the player asks for and gives the focused field what
+// was typed, as the frame's input pass does.
+class TwoTextFieldsObject final : public CRenderObject {
+ public:
+  TwoTextFieldsObject() {
+    font_.SetFont(20, 0, 0, "face");
+    for (int i = 0; i < 2; ++i) {
+      fields_[i].CreateSingleLine(&list_, 1, nullptr, g_ImeContext, &font_, 120, "", 10, 10 + 40 * i, 2, false, 1);
+      owner_.AddChild(&fields_[i], -1);
+    }
+  }
+  ERenderObjectKind GetKind() const override { return ERenderObjectKind::kRectPrim; }
+  uint32_t Render(plat::Surface* /*target*/, const plat::Rect* /*clip*/, CScreenManager* /*screen*/) override {
+    const int asked = asked_.load();
+    if (asked < 0) return 0;
+    if (!owner_.IsFocused(&fields_[asked])) owner_.SetFocusTo(&fields_[asked]);
+    g_GuiApplication->DeliverTextInput(&fields_[asked]);
+    const std::scoped_lock lock(typed_lock_);
+    typed_[asked] = fields_[asked].GetEditText();
+    focused_.store(asked);
+    return 0;
+  }
+  uint32_t Restore() override { return 0; }
+
+  // Asks for the focus on the field and waits until a frame has moved it there.
+  bool FocusOn(int field) {
+    asked_.store(field);
+    return test_support::HoldsWithin(10, [&] { return focused_.load() == field; });
+  }
+  std::string Typed(int field) {
+    const std::scoped_lock lock(typed_lock_);
+    return typed_[field];
+  }
+
+ private:
+  CDrawList list_;
+  CFont font_{FakeFontFace::Factory(std::make_shared<FakeFontFaceLog>())};
+  std::array<CTextEdit, 2> fields_;
+  gui_test::TestWindow owner_;
+  std::atomic<int> asked_{-1};
+  std::atomic<int> focused_{-1};
+  std::mutex typed_lock_;
+  std::array<std::string, 2> typed_;
+};
+
+// The fields in the game's render list; a probe that the window thread counts once it has read
+// every message posted before it.
+class TwoTextFieldsGame : public RenderListGame {
+ public:
+  static constexpr uint32_t kProbe = 0x0400;
+  using RenderListGame::RenderListGame;
+  int PrepareWindow() override {
+    GetMainWindow().AddHandler(kProbe, std::make_unique<CMessageHandler>(this, &TwoTextFieldsGame::OnProbe));
+    return RenderListGame::PrepareWindow();
+  }
+  int InitDevices() override {
+    const int result = RenderListGame::InitDevices();
+    fields.emplace();
+    GetScreenManager().AddAfterEqual(&*fields, 0, 0);
+    return result;
+  }
+  int OnProbe(MessageBlock& /*block*/) {
+    ++probes;
+    return 0;
+  }
+  // Once the window thread has read what the game thread posted so far.
+  bool Probed() {
+    const int before = probes.load();
+    GetMainWindow().PostMessage(kProbe, 0, 0);
+    return test_support::HoldsWithin(10, [&] { return probes.load() > before; });
+  }
+
+  std::optional<TwoTextFieldsObject> fields;
+  std::atomic<int> probes{0};
+};
+
+// The focus moved from the first field to the second in one step, and back: the letter the player
+// types on the display each time reaches the focused field.
+TEST_F(GameRunGuiTest, TypingFollowsTheFocusFromOneTextFieldToTheNext) {
+  WriteMain(".kind script\nloop:\n  Yield\n  Jump loop\n");
+  InEachMode<TwoTextFieldsGame>([this](TwoTextFieldsGame& game, bool) {
+    const test_support::DisplayHand hand;
+    ASSERT_TRUE(hand.Connected());
+    EXPECT_EQ(RunAndCloseWhen(game,
+                              [&] {
+                                if (game.GetFramePacer().GetMeasuredFramesPerSecond() == 0) return false;
+                                EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kFocus));
+                                for (const auto& [field, letter] : {std::pair{0, 'a'}, {1, 'b'}, {0, 'c'}}) {
+                                  EXPECT_TRUE(game.fields->FocusOn(field) && game.Probed());
+                                  EXPECT_TRUE(hand.Tap(static_cast<xcb_keysym_t>(letter)));
+                                  test_support::HoldsWithin(10, [&] { return game.fields->Typed(field).ends_with(letter); });
+                                }
+                                return true;
+                              }),
+              0);
+    EXPECT_EQ(game.fields->Typed(0), "ac");
+    EXPECT_EQ(game.fields->Typed(1), "b");
   });
 }
 
@@ -448,8 +565,6 @@ test_support::SpawnedProcess StartProgram(const std::string& folder, const std::
   variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   return test_support::SpawnedProcess({test_support::BuiltProgram(), "/L" + folder}, log, variables);
 }
-
-constexpr const char* kGameTitle = "KVX DX Application";
 
 // Whether the game's window shows on the display within ten seconds (or, with `shows` false, has
 // gone: the last program's goes with it).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/time/timer_manager.h"
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 
 namespace {
 

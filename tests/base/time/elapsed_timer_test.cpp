@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/time/elapsed_timer_array.h"
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 
 TEST(ElapsedTimer, NestedPausesFreezeTheTimeFromTheOutermostPause) {
   ScopedFakeClock clock;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 
 TEST(MillisecondClock, OnlyATimerFinerThanTenMillisecondsSelectsThePreciseClock) {
   const MillisecondClockChoice nine = ChooseMillisecondClock(9);

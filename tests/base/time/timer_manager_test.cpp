@@ -5,7 +5,7 @@
 #include <deque>
 #include <memory>
 
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 #include "support/probe_task.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "base/time/timer_manager.h"
 #include "effects/framework/effect.h"
 #include "effects/framework/effect_args.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "resource/plugins/plugin_args.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 
 namespace bg_test {

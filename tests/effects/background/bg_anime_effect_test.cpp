@@ -14,13 +14,13 @@
 #include "effects/framework/background_canvas.h"
 #include "effects/framework/create_by_name.h"
 #include "effects/table/builtin_effect_table.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "resource/plugins/dcp_plugin_manager.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
 #include "support/anim_test_pictures.h"
-#include "support/fake_clock.h"
 #include "support/image_host_fixture.h"
 
 namespace {

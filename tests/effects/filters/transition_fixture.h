@@ -12,12 +12,12 @@
 #include "effects/framework/create_by_name.h"
 #include "effects/framework/trans_callback.h"
 #include "effects/table/builtin_effect_table.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/images/pixel_library.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "resource/plugins/tcp_plugin_manager.h"
 #include "scene/drawables/draw_layer_factory.h"
-#include "support/fake_clock.h"
 
 class TransitionFixture : public ::testing::Test {
  public:

@@ -16,10 +16,10 @@
 #include "effects/framework/trans_callback.h"
 #include "effects/sprite/sp_fade_effect.h"
 #include "effects/table/builtin_effect_table.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/display/screen_manager.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/fake_screen_transition.h"
 #include "support/log_capture.h"
 

@@ -11,9 +11,9 @@
 #include "base/time/timer_manager.h"
 #include "effects/patterns/timed_wipe_host.h"
 #include "effects/patterns/timed_wipe_strips.h"
+#include "fake_clock.h"
 #include "gfx/images/image.h"
 #include "pixel/kernels/pixel_tables.h"
-#include "support/fake_clock.h"
 
 namespace {
 

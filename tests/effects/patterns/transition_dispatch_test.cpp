@@ -11,8 +11,8 @@
 #include "effects/patterns/pattern_random.h"
 #include "effects/patterns/transition_patterns.h"
 #include "display_pattern_pictures.h"
+#include "fake_clock.h"
 #include "pattern_pictures.h"
-#include "support/fake_clock.h"
 #include "support/software_surfaces.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "effects/framework/builtin_effect_services.h"
 #include "effects/framework/effect.h"
 #include "elg_encoder.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
-#include "support/fake_clock.h"
 #include "support/image_host_fixture.h"
 #include "support/scoped_pixel_library.h"
 

@@ -9,12 +9,12 @@
 #include "base/numbers/trig_tables.h"
 #include "base/time/timer_manager.h"
 #include "effects/sprite/sp_change_effect.h"
+#include "fake_clock.h"
 #include "gfx/images/image.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_list.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 
 namespace {

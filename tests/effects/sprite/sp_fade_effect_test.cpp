@@ -7,8 +7,8 @@
 #include "base/system/app_hooks.h"
 #include "base/time/timer_manager.h"
 #include "effects/sprite/sp_fade_effect.h"
+#include "fake_clock.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "base/time/timer_manager.h"
 #include "effects/sprite/sp_gfade_effect.h"
+#include "fake_clock.h"
 #include "gfx/image_operations/color_ramp.h"
 #include "gfx/images/image.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/sprites/color_box.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "base/time/timer_manager.h"
 #include "effects/background/bg_panime_effect.h"
 #include "effects/sprite/sp_panime_effect.h"
+#include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
 #include "scene/motions/motion_path_text.h"
 #include "scene/sprites/color_box.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 
 namespace {

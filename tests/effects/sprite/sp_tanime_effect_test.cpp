@@ -14,11 +14,11 @@
 #include "gfx/display/image_canvas.h"
 #include "platform/encoding/text_encoding.h"
 #include "elg_encoder.h"
+#include "fake_clock.h"
 #include "random_elg_picture.h"
 #include "scene/drawables/draw_layer.h"
 #include "scene/drawables/draw_layer_factory.h"
 #include "scene/motions/motion_path_text.h"
-#include "support/fake_clock.h"
 #include "support/image_host_fixture.h"
 #include "support/scoped_pixel_library.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/system/app_hooks.h"
+#include "fake_clock.h"
 #include "novel/scenario/vov_command_record.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "script/script_transfer.h"
 #include "support/fake_app_services.h"
-#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/sob_test_files.h"
 #include "tob_builder.h"

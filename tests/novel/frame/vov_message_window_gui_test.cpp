@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "fake_clock.h"
 #include "novel/frame/vov_frame.h"
 #include "novel/page/vov_page_fixture.h"
 #include "platform/encoding/text_encoding.h"
-#include "support/fake_clock.h"
 #include "support/layer_window_test.h"
 #include "support/png_file.h"
 #include "support/scoped_pixel_library.h"

@@ -14,9 +14,9 @@
 #include "base/settings/game_settings.h"
 #include "base/system/app_hooks.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "platform/events/window_messages.h"
 #include "support/fake_app_services.h"
-#include "support/fake_clock.h"
 #include "ui/gui/gui_root_window.h"
 
 namespace vov_test {

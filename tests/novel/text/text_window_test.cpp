@@ -11,12 +11,12 @@
 
 #include "base/time/millisecond_clock.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "novel/frame/vov_frame.h"
 #include "novel/scenario/vov_command_record.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/drawables/draw_list.h"
 #include "script/script_host.h"
-#include "support/fake_clock.h"
 #include "support/fake_font_face.h"
 #include "support/scoped_pixel_library.h"
 #include "support/sob_test_files.h"

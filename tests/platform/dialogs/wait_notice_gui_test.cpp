@@ -25,10 +25,6 @@
 #include "support/spawned_process.h"
 #include "support/test_window.h"
 
-// After GoogleTest, whose names the X headers' macros (None, Bool) would replace.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 namespace {
 
 constexpr const char* kCaption = "Tale";
@@ -43,23 +39,6 @@ SDL_Window* WindowTitled(const std::string& title) {
     if (window != nullptr && title == SDL_GetWindowTitle(window)) newest = window;
   }
   return newest;
-}
-
-// Asks the window to close, as a window manager's close box does.
-void AskToClose(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-  Display* display = info.info.x11.display;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = info.info.x11.window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, info.info.x11.window, False, NoEventMask, &event);
-  XFlush(display);
 }
 
 uint32_t At(const plat::DialogShot& shot, int32_t x, int32_t y) {
@@ -156,13 +135,9 @@ TEST_F(WaitNoticeGuiTest, ClosingTheNoticesWindowOrItsDestructionByAnotherClient
     {
       plat::WaitNotice notice(kCaption, kText);
       ASSERT_TRUE(PumpAsAWait(notice, 5));
-      SDL_Window* window = WindowTitled(kCaption);
-      ASSERT_NE(window, nullptr);
-      if (destroyed) {
-        ASSERT_TRUE(test_support::ActFromOutside(kCaption, test_support::ClientAct::kDestroyWindow));
-      } else {
-        AskToClose(window);
-      }
+      ASSERT_NE(WindowTitled(kCaption), nullptr);
+      using test_support::ClientAct;
+      ASSERT_TRUE(test_support::ActFromOutside(kCaption, destroyed ? ClientAct::kDestroyWindow : ClientAct::kAskToClose));
       EXPECT_TRUE(GivenUpWithinSeconds(notice)) << "the wait was not given up";
     }
     // A window another client destroyed is not destroyed again: what SDL keeps of it goes with

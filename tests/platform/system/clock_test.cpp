@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 
 TEST(PlatformClock, MonotonicClockMovesForwardAndResolvesMilliseconds) {
   const int64_t counter_before = plat::CounterReading();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "fake_clock.h"
 #include "platform/window/display_device.h"
-#include "support/fake_clock.h"
 #include "support/fake_display_backend.h"
 #include "support/software_surfaces.h"
 

@@ -8,6 +8,7 @@
 
 #include "anim_file_writer.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "gfx/images/pixel_library.h"
 #include "scene/animations/cell_sheet.h"
 #include "scene/animations/pattern_anim_task.h"
@@ -15,7 +16,6 @@
 #include "scene/drawables/draw_layer.h"
 #include "scene/sprites/sprite.h"
 #include "support/anim_test_pictures.h"
-#include "support/fake_clock.h"
 #include "support/layer_window_test.h"
 #include "support/png_file.h"
 

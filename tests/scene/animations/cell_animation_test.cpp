@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "resource/pictures/elg_decoder.h"
 #include "resource/pictures/image_loader_manager.h"
 #include "scene/animations/cell_sheet.h"
@@ -15,7 +16,6 @@
 #include "scene/animations/picture_part.h"
 #include "scene/animations/voice_loudness.h"
 #include "support/anim_test_pictures.h"
-#include "support/fake_clock.h"
 
 namespace {
 

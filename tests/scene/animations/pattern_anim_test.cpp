@@ -10,6 +10,7 @@
 
 #include "anim_file_writer.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "resource/pictures/elg_decoder.h"
 #include "resource/pictures/image_loader_manager.h"
 #include "scene/animations/pattern_anim_task.h"
@@ -17,7 +18,6 @@
 #include "scene/drawables/draw_layer.h"
 #include "support/anim_test_pictures.h"
 #include "support/data_files_fixture.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "base/numbers/trig_tables.h"
 #include "base/system/app_hooks.h"
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "gfx/images/pixel_library.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/drawables/draw_layer.h"
@@ -21,7 +22,6 @@
 #include "scene/render/render_state_block.h"
 #include "scene/sprites/color_box.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/time/timer_manager.h"
+#include "fake_clock.h"
 #include "scene/motions/move_motion.h"
 #include "scene/sprites/color_box.h"
 #include "scene/sprites/screen_drawables.h"
 #include "scene/sprites/sprite.h"
-#include "support/fake_clock.h"
 #include "support/sprite_device_screen.h"
 
 namespace {

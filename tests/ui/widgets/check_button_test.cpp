@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 #include "ui/gui/gui_test_support.h"
 #include "ui/widgets/check_button.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fake_clock.h"
 #include "pixel/kernels/pixel_tables.h"
-#include "support/fake_clock.h"
 #include "support/fake_font_face.h"
 #include "support/scoped_pixel_library.h"
 #include "ui/fonts/font.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fake_clock.h"
 #include "picture_files_test.h"
 #include "pixel/kernels/pixel_tables.h"
 #include "scene/drawables/draw_layer.h"
-#include "support/fake_clock.h"
 #include "support/fake_font_face.h"
 #include "support/scoped_pixel_library.h"
 #include "ui/fonts/font.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/numbers/bit_array.h"
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 #include "ui/gui/gui_test_support.h"
 #include "ui/widgets/list_part.h"
 

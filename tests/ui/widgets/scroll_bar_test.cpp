@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "fake_clock.h"
 #include "picture_files_test.h"
-#include "support/fake_clock.h"
 #include "support/scoped_pixel_library.h"
 #include "ui/gui/gui_command_listener.h"
 #include "ui/gui/gui_test_support.h"

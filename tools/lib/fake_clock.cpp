@@ -1,4 +1,4 @@
-#include "support/fake_clock.h"
+#include "fake_clock.h"
 
 void FakeClock::Sleep(uint32_t milliseconds) {
   sleep_count_.fetch_add(1);

@@ -211,6 +211,12 @@ bool WasDestroyedOutside(SDL_Window* window) {
 
 bool GoneFromDisplay(SDL_Window* window) { return DisplayConnectionLost() || WasDestroyedOutside(window); }
 
+bool NamesWindowGone(unsigned long x_window) {
+  std::lock_guard guard(g_GoneLock);
+  return std::any_of(g_XWindows.begin(), g_XWindows.end(),
+                     [x_window](const auto& known) { return known.second == x_window && g_Gone.contains(known.first); });
+}
+
 bool AnyDestroyedOutside() {
   std::lock_guard guard(g_GoneLock);
   return !g_Gone.empty();

@@ -53,6 +53,9 @@ bool AnyDestroyedOutside();
 // heard: the display is lost, or another client destroyed the window (the display told so, or
 // refused a request naming it).
 bool GoneFromDisplay(SDL_Window* window);
+// Whether the X window is that of a window of the engine's that is gone from the display. Any
+// thread.
+bool NamesWindowGone(unsigned long x_window);
 // GoneFromDisplay's answer once what the display has sent is read, without waiting for it: a
 // display lost since, or a destruction it told of that SDL has not read yet, counts. Cheap enough
 // to ask before each frame drawn into the window (a driver drawing into a window that is gone may

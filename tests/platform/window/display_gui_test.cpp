@@ -379,7 +379,7 @@ TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
 
 // A request the display refuses as naming the window, once another client destroyed it, marks
 // the window gone before the display's word of the destruction is read, also once its renderer
-// has made it anew.
+// has made it anew; a driver's question of its size is then answered no size.
 TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
   ASSERT_NE(plat::ScreenPresenter::ForWindow(window_->Id()), nullptr);
   SDL_Window* window = SDL_GetWindowFromID(window_->Id());
@@ -390,6 +390,11 @@ TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
   SDL_SetWindowTitle(window, "refused");
   XSync(info.info.x11.display, False);
   EXPECT_TRUE(plat::GoneFromDisplay(window));
+  ::Window root = 1;
+  int x = 1, y = 1;
+  unsigned int width = 12, height = 12, border = 1, depth = 1;
+  XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
+  EXPECT_EQ(width, 0u);
 }
 
 // A context that cannot be handed out (memory for the screen's size cannot be had) is not
@@ -431,6 +436,23 @@ TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSiz
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
+}
+
+// A size question the standing display refuses (the drawable destroyed) is answered as the display
+// library answers it: the caller's variables stay as they were.
+TEST(DisplayQuestionTest, ASizeQuestionRefusedWithTheDisplayStandingLeavesTheSizeAsItWas) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(display, window);
+  ::Window root = 1;
+  int x = 1, y = 1;
+  unsigned int width = 12, height = 12, border = 1, depth = 1;
+  EXPECT_EQ(XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth), 0);
+  EXPECT_EQ(width, 12u);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
 }
 
 }  // namespace

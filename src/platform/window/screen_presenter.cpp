@@ -19,6 +19,7 @@
 #include "platform/window/surface.h"
 #include "platform/window/window_renderer.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_window_map.h"
 
 namespace plat {
 namespace {
@@ -55,10 +56,11 @@ std::unique_ptr<WindowRenderer> MakeRendererOf(SDL_Window* window) {
 // the program asked for before the display answered is not: the new one is put at the old one's.
 // The display's refusals are read for the new one, not for the one it replaced.
 std::unique_ptr<WindowRenderer> MakeRenderer(SDL_Window* window) {
-  const bool shown = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+  const bool mapped = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+  const bool shown = mapped || AwaitsMap(window);
   Point place;
   SDL_GetWindowPosition(window, &place.x, &place.y);
-  if (shown) SDL_HideWindow(window);
+  if (mapped) SDL_HideWindow(window);
   ForgetX11Window(window);
   std::unique_ptr<WindowRenderer> renderer = MakeRendererOf(window);
   KnowX11Window(window);
@@ -66,7 +68,7 @@ std::unique_ptr<WindowRenderer> MakeRenderer(SDL_Window* window) {
   Point made_at;
   SDL_GetWindowPosition(window, &made_at.x, &made_at.y);
   if (made_at.x != place.x || made_at.y != place.y) SDL_SetWindowPosition(window, place.x, place.y);
-  if (shown) SDL_ShowWindow(window);
+  if (shown) AskToShow(window);
   return renderer;
 }
 

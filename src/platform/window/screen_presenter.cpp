@@ -64,6 +64,11 @@ std::unique_ptr<WindowRenderer> MakeRenderer(SDL_Window* window) {
   ForgetX11Window(window);
   std::unique_ptr<WindowRenderer> renderer = MakeRendererOf(window);
   KnowX11Window(window);
+  // Nothing more is asked of a display lost meanwhile, nor of the driver.
+  if (GoneFromDisplay(window)) {
+    if (renderer != nullptr) renderer->Abandon();
+    return nullptr;
+  }
   PlaceByClientArea(window);
   Point made_at;
   SDL_GetWindowPosition(window, &made_at.x, &made_at.y);

@@ -23,6 +23,7 @@
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
 #include "platform/window/text_out.h"
+#include "platform/window/window_renderer.h"
 #include "platform/window/x11_display.h"
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
@@ -436,6 +437,24 @@ TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSiz
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
+}
+
+// Makes a renderer for a window whose display was lost since the program last looked: none is
+// made, the driver not called; ends with 0.
+void MakeARendererOnALostDisplay() {
+  std::optional<test_support::SpawnedProcess> server;
+  setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "renderer_xvfb.log").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("lost display", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  server->Kill();
+  std::_Exit(plat::WindowRenderer::Make(SDL_GetWindowFromID(window->Id()), 0) == nullptr ? 0 : 1);
+}
+
+TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
 // A size question the standing display refuses (the drawable destroyed) is answered as the display

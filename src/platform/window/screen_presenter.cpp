@@ -231,11 +231,12 @@ ScreenPresenter::~ScreenPresenter() {
 
 bool ScreenPresenter::HasRenderer() {
   // A window gone from the display is drawn no more: what its renderer holds goes with the
-  // process, as its end abandons it. What the program has heard is enough here: the renderer
-  // holds the frame's drawing until the present, which asks the display (WindowRenderer::Present).
+  // process, as its end abandons it. What the program has heard is enough here, without a round
+  // trip a frame: a driver that meets the window gone, or the display lost, as it presents is
+  // answered no size by the display (x11_size_question.cpp).
   if (GoneFromDisplay(window_)) return false;
   if (renderer_ == nullptr) {
-    // Making one hides and shows the window, which SDL waits on until the window answers.
+    // Making one hides the window, which SDL waits on until the window answers.
     if (!StandsOnDisplay(window_)) return false;
     renderer_ = MakeRenderer(window_);
     if (renderer_ == nullptr) return false;

@@ -97,9 +97,6 @@ void WindowRenderer::FollowWindowSize() {
 }
 
 void WindowRenderer::Present() {
-  // What was rendered reaches the window only here (SDL draws its queued work as it presents):
-  // the frame's one question of the display is asked here.
-  if (!StandsOnDisplay(window_)) return;
   if (picture_ == nullptr) {
     SDL_RenderPresent(renderer_);
     return;

@@ -25,6 +25,7 @@
 #include "platform/window/text_out.h"
 #include "platform/window/window_renderer.h"
 #include "platform/window/x11_display.h"
+#include "support/ends_within.h"
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
@@ -136,8 +137,6 @@ TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
   EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight);
 }
 
-// The frame presented asks the display one question (a round trip: a dying server's loss is
-// heard before the driver takes a size it cannot read), and no more.
 TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   plat::BitmapInfo info;
   info.header.width = kWidth;
@@ -154,9 +153,7 @@ TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   ASSERT_NE(window_dc, nullptr);
   EXPECT_EQ(window_dc->GetDeviceCaps(plat::BITSPIXEL), 32);
   ASSERT_TRUE(plat::BitBlt(*window_dc, 0, 0, kWidth / 2, kHeight, *picture_dc, 0, 0, plat::SRCCOPY));
-  const uint64_t asked = plat::QuestionsOfTheDisplay();
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
-  EXPECT_EQ(plat::QuestionsOfTheDisplay() - asked, 1u);
   EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth / 2 * kHeight);
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 0);  // given back already
   EXPECT_TRUE(plat::GdiFlush());
@@ -357,8 +354,8 @@ TEST_F(DisplayGuiTest, BlitsIntoTheShownPrimaryAndAThreadsDrawingIntoTheWindowWa
 // Another client destroys the window while another thread's drawing waits for the window thread
 // to present it: the window thread hears of the destruction before it serves that present, and
 // neither that present, a repaint nor a new context draws into the window that is gone (a
-// driver drawing into it may fault). Neither asks the display of the window: no frame reaches the
-// display unasked (WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased).
+// driver drawing into it may fault, or take a size it cannot read): none of them sends the display
+// a request.
 TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
   const plat::WindowId id = window_->Id();
   ASSERT_NE(plat::ScreenPresenter::ForWindow(id), nullptr);
@@ -368,14 +365,26 @@ TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
     plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
     EXPECT_EQ(plat::ReleaseDC(id, window_dc), 1);
   }).join();
-  const uint64_t asked = plat::QuestionsOfTheDisplay();
   ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
   plat::Message message;
   plat::PeekMessage(message, false);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(id), &info), SDL_TRUE);
+  const unsigned long next_request = XNextRequest(info.info.x11.display);
   EXPECT_TRUE(plat::GoneFromDisplay(SDL_GetWindowFromID(id)));
   plat::ScreenPresenter::RepaintWindow(id);
   EXPECT_EQ(plat::ReleaseDC(id, plat::GetDC(id)), 0) << "the window hands out no context";
-  EXPECT_EQ(plat::QuestionsOfTheDisplay(), asked);
+  EXPECT_EQ(XNextRequest(info.info.x11.display), next_request);
+}
+
+// Another client destroys the window between a switch's look and its steps: the window's new
+// frame, which SDL waits on until the window shows in it, is not asked for.
+TEST_F(DisplayGuiTest, AStyleChangedAfterAnotherClientDestroyedTheWindowEnds) {
+  ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
+  const test_support::EndsWithin bound(test_support::kEndSeconds, "the change of a destroyed window's style");
+  window_->ApplyStyle(plat::WS_VISIBLE | plat::WS_POPUP);
+  EXPECT_FALSE(window_->Stands());
 }
 
 // A request the display refuses as naming the window, once another client destroyed it, marks

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "platform/window/screen_presenter.h"
 #include "platform/window/text_out.h"
 #include "platform/window/window_renderer.h"
+#include "platform/window/x11_driver_fault.h"
 #include "platform/window/x11_display.h"
 #include "support/ends_within.h"
 #include "support/outside_client.h"
@@ -464,6 +466,28 @@ TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
+// Faults while a renderer is made for a window on the test's display, or on a display of its own
+// that is lost first.
+void FaultWhileARendererIsMade(bool lost) {
+  std::optional<test_support::SpawnedProcess> server;
+  if (lost) setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "fault_xvfb.log").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("fault", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  if (lost) server->Kill();
+  const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window->Id()));
+  raise(SIGSEGV);
+}
+
+// A driver's fault while it makes a renderer, with the display's connection closed, ends the
+// program with status 1; with the display standing, it stays a fault.
+TEST(DisplayLossDeathTest, ADriversFaultOverALostDisplayEndsWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(FaultWhileARendererIsMade(true), testing::ExitedWithCode(1), "lost while a renderer was made");
+  EXPECT_EXIT(FaultWhileARendererIsMade(false), testing::KilledBySignal(SIGSEGV), "");
 }
 
 // A size question the standing display refuses (the drawable destroyed) is answered as the display

@@ -36,9 +36,6 @@ constexpr uint32_t kLinkColour = 0x1A4FB0;
 // How long a dialog's own window asked to show waits for the display's map: a display or a window
 // manager that has not mapped it by then never will, and the dialog ends as its close ends it.
 constexpr uint32_t kMapWaitMs = 10000;
-// A window manager that is still starting passes over a window asked to show meanwhile: the
-// window asks again at the dialog's steps, at most this often, until it maps.
-constexpr uint32_t kMapAskedAgainMs = 250;
 
 ImVec4 ColourOf(uint32_t rgb) {
   return ImVec4(static_cast<float>((rgb >> 16) & 0xFF) / 255.0F, static_cast<float>((rgb >> 8) & 0xFF) / 255.0F,
@@ -68,10 +65,9 @@ struct OpenDialog {
   // Shown once, when it has its height: a window unmapped since (destroyed by another client) is
   // not asked to show again.
   bool awaits_showing = false;
-  // Asked to show, and not mapped yet: when it was first asked, and last.
+  // Asked to show, and not mapped yet: when it was first asked.
   bool awaits_map = false;
   uint32_t map_first_asked_ms = 0;
-  uint32_t map_asked_ms = 0;
 
   ~OpenDialog() {
     // A window gone with the display, or destroyed, is asked nothing more: what was made with its
@@ -206,38 +202,30 @@ bool ShowFrame(OpenDialog& dialog, DialogShot& shot) {
 
 // Asks the display to show the dialog's own window, which then waits for its map at the dialog's
 // steps (MapOverdue), never here: the map may never come.
-void AskToShow(OpenDialog& dialog) {
+void ShowOwnWindow(OpenDialog& dialog) {
   // Another client may have destroyed the window since the messages were read.
   if (!StandsOnDisplay(dialog.own_window)) {
     NoteDestroyedOutside(dialog.own_window);
     return;
   }
-  const uint32_t now = SDL_GetTicks();
-  if (!std::exchange(dialog.awaits_map, true)) dialog.map_first_asked_ms = now;
-  dialog.map_asked_ms = now;
-  if (!AskToMap(dialog.own_window)) SDL_ShowWindow(dialog.own_window);
+  dialog.awaits_map = true;
+  dialog.map_first_asked_ms = SDL_GetTicks();
+  AskToShow(dialog.own_window);
 }
 
 // Whether the dialog's own window has waited for its map longer than a map is waited for. Once
-// it has mapped (SDL heard of it as the window's showing), it takes the keyboard, as SDL's own
-// show gives it where no window manager does, and is drawn again: what was drawn before the map
-// is not on the screen.
+// it has mapped it is drawn again: what was drawn before the map is not on the screen.
 bool MapOverdue(OpenDialog& dialog) {
   if (!dialog.awaits_map) return false;
-  if ((SDL_GetWindowFlags(dialog.own_window) & SDL_WINDOW_SHOWN) != 0) {
+  if (!AwaitsMap(dialog.own_window)) {
     dialog.awaits_map = false;
     dialog.input_arrived = true;
-    SDL_SetWindowInputFocus(dialog.own_window);
     return false;
   }
-  const uint32_t now = SDL_GetTicks();
-  if (now - dialog.map_first_asked_ms >= kMapWaitMs) {
-    LogDiagnostic("dialog (" + dialog.frame->title + "): the display did not show its window within " +
-                  std::to_string(kMapWaitMs / 1000) + " s; it ends as closed");
-    return true;
-  }
-  if (now - dialog.map_asked_ms >= kMapAskedAgainMs) AskToShow(dialog);
-  return false;
+  if (SDL_GetTicks() - dialog.map_first_asked_ms < kMapWaitMs) return false;
+  LogDiagnostic("dialog (" + dialog.frame->title + "): the display did not show its window within " +
+                std::to_string(kMapWaitMs / 1000) + " s; it ends as closed");
+  return true;
 }
 
 // The window of a dialog that fits itself to its controls takes the height they were laid out
@@ -260,7 +248,7 @@ void FitOwnWindow(OpenDialog& dialog) {
     SDL_SetWindowPosition(dialog.own_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   if (!std::exchange(dialog.awaits_showing, false)) return;
-  AskToShow(dialog);
+  ShowOwnWindow(dialog);
 }
 
 // The window starts hidden and is asked to show once it is made (with its renderer, which may
@@ -281,7 +269,7 @@ bool MakeOwnWindow(OpenDialog& dialog, const DialogFrame& frame) {
   dialog.window = SDL_GetWindowID(dialog.own_window);
   // The display tells of the window's destruction by another client in an event of its own.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  if (!dialog.awaits_showing) AskToShow(dialog);
+  if (!dialog.awaits_showing) ShowOwnWindow(dialog);
   return true;
 }
 

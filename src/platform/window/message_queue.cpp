@@ -17,6 +17,7 @@
 #include "platform/events/session_end.h"
 #include "platform/system/thread_id.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_window_map.h"
 
 namespace plat {
 namespace {
@@ -382,6 +383,7 @@ void MessageQueue::ReadSdlEvents() {
   for (const WindowId window : resized) KeepGivenSize(window);
   for (const WindowId window : moved) NotePlacement(window);
   for (const WindowId window : framed) PlaceInToldFrame(window);
+  FollowAskedMaps();
 }
 
 EventContext MessageQueue::ContextFor(const SDL_Event& event) const {

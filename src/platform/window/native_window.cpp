@@ -13,6 +13,7 @@
 #include "platform/window/screen_presenter.h"
 #include "platform/window/title_bar_place.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_window_map.h"
 
 namespace plat {
 namespace {
@@ -333,21 +334,31 @@ void Window::SetIcon(const uint32_t* pixels, int32_t width, int32_t height) {
   SDL_FreeSurface(icon);
 }
 
+// The window is asked to show and its map is left to come (AskToShow): a window manager that
+// maps it late shows it late, and the game goes on meanwhile.
 void Window::Show() {
-  // SDL waits for a window it shows until the display maps it, for ever where it is gone.
-  if (!IsVisible() && StandsOnDisplay(window_)) SDL_ShowWindow(window_);
+  if (!IsVisible() && Reachable()) AskToShow(window_);
   style_ |= WS_VISIBLE;
 }
 
 void Window::Hide() {
-  if (Reachable()) SDL_HideWindow(window_);
+  if (Reachable()) {
+    StopAskingToShow(window_);
+    SDL_HideWindow(window_);
+  }
   style_ &= ~WS_VISIBLE;
 }
 
 void Window::Minimize() { SDL_MinimizeWindow(window_); }
-// Restored, the window is shown again, which SDL waits on.
+// Held maximized in neither direction, and a minimized window shown again, without SDL's restore,
+// which waits for that show's map.
 void Window::Restore() {
-  if (StandsOnDisplay(window_)) SDL_RestoreWindow(window_);
+  if (!Reachable()) return;
+  if (!AskNotMaximized(window_)) {
+    SDL_RestoreWindow(window_);
+    return;
+  }
+  if (IsMinimized()) AskToShow(window_);
 }
 void Window::Raise() {
   if (Reachable()) SDL_RaiseWindow(window_);
@@ -366,7 +377,7 @@ void Window::SetKeyboardGrab(bool grab) {
   if (Reachable()) SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }
 
-bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0 || AwaitsMap(window_); }
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::SetEnabled(bool enabled) { MessageQueue::Instance().SetWindowEnabled(id_, enabled); }

@@ -19,6 +19,7 @@
 #include "platform/window/surface.h"
 #include "platform/window/window_renderer.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_window_map.h"
 
 namespace plat {
 namespace {
@@ -55,18 +56,24 @@ std::unique_ptr<WindowRenderer> MakeRendererOf(SDL_Window* window) {
 // the program asked for before the display answered is not: the new one is put at the old one's.
 // The display's refusals are read for the new one, not for the one it replaced.
 std::unique_ptr<WindowRenderer> MakeRenderer(SDL_Window* window) {
-  const bool shown = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+  const bool mapped = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+  const bool shown = mapped || AwaitsMap(window);
   Point place;
   SDL_GetWindowPosition(window, &place.x, &place.y);
-  if (shown) SDL_HideWindow(window);
+  if (mapped) SDL_HideWindow(window);
   ForgetX11Window(window);
   std::unique_ptr<WindowRenderer> renderer = MakeRendererOf(window);
   KnowX11Window(window);
+  // Nothing more is asked of a display lost meanwhile, nor of the driver.
+  if (GoneFromDisplay(window)) {
+    if (renderer != nullptr) renderer->Abandon();
+    return nullptr;
+  }
   PlaceByClientArea(window);
   Point made_at;
   SDL_GetWindowPosition(window, &made_at.x, &made_at.y);
   if (made_at.x != place.x || made_at.y != place.y) SDL_SetWindowPosition(window, place.x, place.y);
-  if (shown) SDL_ShowWindow(window);
+  if (shown) AskToShow(window);
   return renderer;
 }
 
@@ -224,11 +231,12 @@ ScreenPresenter::~ScreenPresenter() {
 
 bool ScreenPresenter::HasRenderer() {
   // A window gone from the display is drawn no more: what its renderer holds goes with the
-  // process, as its end abandons it. What the program has heard is enough here: the renderer
-  // holds the frame's drawing until the present, which asks the display (WindowRenderer::Present).
+  // process, as its end abandons it. What the program has heard is enough here, without a round
+  // trip a frame: a driver that meets the window gone, or the display lost, as it presents is
+  // answered no size by the display (x11_size_question.cpp).
   if (GoneFromDisplay(window_)) return false;
   if (renderer_ == nullptr) {
-    // Making one hides and shows the window, which SDL waits on until the window answers.
+    // Making one hides the window, which SDL waits on until the window answers.
     if (!StandsOnDisplay(window_)) return false;
     renderer_ = MakeRenderer(window_);
     if (renderer_ == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/x11_display.h"
+#include "platform/window/x11_driver_fault.h"
 #include "platform/window/x11_picture.h"
 
 namespace plat {
@@ -23,10 +24,22 @@ bool SdlKnowsDesktopFormat(SDL_Window* window) {
 
 }  // namespace
 
+// A driver that meets a lost display halfway through making a renderer may fault: the display is
+// asked right before, a loss met during the making ends the program there (DriverFaultOnLoss),
+// and a loss heard while the renderer was made leaves it, and the driver, alone.
 std::unique_ptr<WindowRenderer> WindowRenderer::Make(SDL_Window* window, uint32_t flags) {
+  if (!StandsOnDisplay(window)) return nullptr;
   if (SdlKnowsDesktopFormat(window)) {
-    SDL_Renderer* own = SDL_CreateRenderer(window, -1, flags);
-    return own != nullptr ? std::unique_ptr<WindowRenderer>(new WindowRenderer(window, own)) : nullptr;
+    SDL_Renderer* own = nullptr;
+    {
+      const DriverFaultOnLoss watch(window);
+      own = SDL_CreateRenderer(window, -1, flags);
+    }
+    if (own == nullptr) return nullptr;
+    std::unique_ptr<WindowRenderer> made(new WindowRenderer(window, own));
+    if (!DisplayConnectionLost()) return made;
+    made->Abandon();
+    return nullptr;
   }
   std::unique_ptr<X11Picture> picture = X11Picture::For(window);
   if (picture == nullptr) return nullptr;
@@ -84,9 +97,6 @@ void WindowRenderer::FollowWindowSize() {
 }
 
 void WindowRenderer::Present() {
-  // What was rendered reaches the window only here (SDL draws its queued work as it presents):
-  // the frame's one question of the display is asked here.
-  if (!StandsOnDisplay(window_)) return;
   if (picture_ == nullptr) {
     SDL_RenderPresent(renderer_);
     return;

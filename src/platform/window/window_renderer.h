@@ -25,7 +25,8 @@ class WindowRenderer {
   // The picture in memory takes the window's size, when that changed (SDL's own renderer follows
   // the window by itself); its textures stay.
   void FollowWindowSize();
-  // Shows what was rendered, unless the window has gone from the display. On the window thread.
+  // Shows what was rendered; asked only of a window that has not gone from the display, as far as
+  // the program has heard (a driver that meets it gone is answered no size). On the window thread.
   void Present();
   // Leaves what SDL holds to the process's end: the window was destroyed by another client, or
   // the display is lost.

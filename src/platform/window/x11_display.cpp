@@ -35,7 +35,6 @@ std::atomic<bool> g_WindowWatched{false};
 Display* g_RootWatch = nullptr;
 Point g_RootSize;
 std::atomic<bool> g_RefusalLogged{false};
-std::atomic<uint64_t> g_Questions{0};
 
 std::mutex g_GoneLock;
 std::set<SDL_Window*> g_Gone;
@@ -172,8 +171,6 @@ bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window) {
 
 bool DisplayConnectionLost() { return g_ConnectionLost.load(); }
 
-uint64_t QuestionsOfTheDisplay() { return g_Questions.load(); }
-
 std::optional<X11Visual> DefaultX11Visual() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;
@@ -210,6 +207,12 @@ bool WasDestroyedOutside(SDL_Window* window) {
 }
 
 bool GoneFromDisplay(SDL_Window* window) { return DisplayConnectionLost() || WasDestroyedOutside(window); }
+
+bool NamesWindowGone(unsigned long x_window) {
+  std::lock_guard guard(g_GoneLock);
+  return std::any_of(g_XWindows.begin(), g_XWindows.end(),
+                     [x_window](const auto& known) { return known.second == x_window && g_Gone.contains(known.first); });
+}
 
 bool AnyDestroyedOutside() {
   std::lock_guard guard(g_GoneLock);
@@ -254,7 +257,6 @@ bool StandsOnDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (GoneFromDisplay(window)) return false;
   if (!X11InfoOf(window, info)) return true;
-  g_Questions.fetch_add(1);
   ::Window root = 0;
   Point place;
   unsigned int width = 0;

@@ -41,8 +41,6 @@ bool ReportsDestructionOf(const SDL_SysWMmsg& message, SDL_Window* window);
 bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window);
 // True once the connection to the display is lost: nothing may be asked of it any more.
 bool DisplayConnectionLost();
-// How many times StandsOnDisplay asked the display, since the program started.
-uint64_t QuestionsOfTheDisplay();
 // A window that another client destroyed is not destroyed again (the display would refuse it,
 // and parts of the display library end the program on a refusal); what SDL keeps of it, and
 // SDL's video itself, go with the process.
@@ -53,6 +51,9 @@ bool AnyDestroyedOutside();
 // heard: the display is lost, or another client destroyed the window (the display told so, or
 // refused a request naming it).
 bool GoneFromDisplay(SDL_Window* window);
+// Whether the X window is that of a window of the engine's that is gone from the display. Any
+// thread.
+bool NamesWindowGone(unsigned long x_window);
 // GoneFromDisplay's answer once what the display has sent is read, without waiting for it: a
 // display lost since, or a destruction it told of that SDL has not read yet, counts. Cheap enough
 // to ask before each frame drawn into the window (a driver drawing into a window that is gone may
@@ -60,12 +61,11 @@ bool GoneFromDisplay(SDL_Window* window);
 bool GoneBeforeDrawing(SDL_Window* window);
 // Whether the window is still on the display, as the display answers now (true where the window
 // is not on X), in one round trip: another client may have destroyed it since its events were
-// read. Asked before each frame is presented: the driver asks the display for the window's size
-// as it presents, and a display whose server is dying (the process killed, its connections not
-// yet closed) answers neither; its loss is then heard here, not by the driver, which would take a
-// size it could not read. And asked before each request that SDL waits on until the window
-// answers (its showing, its frame changed while it shows), which a window gone never does. A
-// window the display says is gone is marked so. On the window thread.
+// read, and a display whose server died is heard lost here. Asked before each request that SDL
+// waits on until the window answers (its hiding, its frame changed while it shows), which a
+// window gone never does, and before a renderer is made for it: a driver that meets a lost
+// display halfway through making one may fault. A window the display says is gone is marked so.
+// On the window thread.
 bool StandsOnDisplay(SDL_Window* window);
 
 // The visual of the default screen of the display that DISPLAY names, and its bits a pixel;

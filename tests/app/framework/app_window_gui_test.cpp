@@ -65,7 +65,8 @@ class GuiGame : public test_support::GameInMode {
     if (window == nullptr) return seen;
     SDL_GetWindowSize(window, &seen.width, &seen.height);
     seen.title = SDL_GetWindowTitle(window);
-    seen.shown = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+    // Asked to show: the display's map comes when it comes.
+    seen.shown = GetMainWindow().GetPlatformWindow()->IsVisible();
     return seen;
   }
 };

@@ -781,6 +781,33 @@ TEST_F(GameRunGuiTest, AChooserWhoseWindowDoesNotMapAtOnceLeavesTheStartToItsEnd
   }
 }
 
+// A game whose window a window manager does not map (one still starting, or hung) runs unseen,
+// and SIGTERM ends it in order; once the window manager is gone, the window, asked again, shows.
+TEST_F(GameRunGuiTest, AGameWhoseWindowDoesNotMapAtOnceRunsAndEndsInOrder) {
+  kvxtools::AppDefinitionFile definition;
+  definition.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, definition);
+  WriteMain(EndlessMain(""));
+  for (const bool threaded : {false, true}) {
+    for (const bool window_manager_goes : {false, true}) {
+      SCOPED_TRACE(std::string(threaded ? "threaded" : "single-thread") + (window_manager_goes ? ", mapped" : ""));
+      test_support::WriteUserSettings(game_, threaded);
+      std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
+      std::optional<test_support::WindowManagerThatMapsNothing> maps_nothing(std::in_place);
+      test_support::SpawnedProcess run = StartProgram(game_.HostPath(), game_.HostPath() + "unmapped.log");
+      ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("unmapped.log");
+      if (window_manager_goes) {
+        maps_nothing.reset();
+        EXPECT_TRUE(HoldsWithin(60, [] { return test_support::WindowTitledShows(kGameTitle, true); }));
+      }
+      std::filesystem::remove(game_.HostPath() + "USER.CFG");
+      kill(run.Pid(), SIGTERM);
+      EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("unmapped.log");
+      EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
+    }
+  }
+}
+
 // A second start of the game while the first runs ends before it opens a window, saying so in
 // its log and with a status that is not success, and the first one goes on.
 TEST_F(GameRunGuiTest, ASecondInstanceOpensNoWindowAndTheFirstKeepsRunning) {

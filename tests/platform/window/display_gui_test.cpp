@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,10 @@
 #include "platform/window/native_window.h"
 #include "platform/window/screen_presenter.h"
 #include "platform/window/text_out.h"
+#include "platform/window/window_renderer.h"
+#include "platform/window/x11_driver_fault.h"
 #include "platform/window/x11_display.h"
+#include "support/ends_within.h"
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
@@ -135,8 +139,6 @@ TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
   EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight);
 }
 
-// The frame presented asks the display one question (a round trip: a dying server's loss is
-// heard before the driver takes a size it cannot read), and no more.
 TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   plat::BitmapInfo info;
   info.header.width = kWidth;
@@ -153,9 +155,7 @@ TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {
   ASSERT_NE(window_dc, nullptr);
   EXPECT_EQ(window_dc->GetDeviceCaps(plat::BITSPIXEL), 32);
   ASSERT_TRUE(plat::BitBlt(*window_dc, 0, 0, kWidth / 2, kHeight, *picture_dc, 0, 0, plat::SRCCOPY));
-  const uint64_t asked = plat::QuestionsOfTheDisplay();
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 1);
-  EXPECT_EQ(plat::QuestionsOfTheDisplay() - asked, 1u);
   EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth / 2 * kHeight);
   EXPECT_EQ(plat::ReleaseDC(window_->Id(), window_dc), 0);  // given back already
   EXPECT_TRUE(plat::GdiFlush());
@@ -356,8 +356,8 @@ TEST_F(DisplayGuiTest, BlitsIntoTheShownPrimaryAndAThreadsDrawingIntoTheWindowWa
 // Another client destroys the window while another thread's drawing waits for the window thread
 // to present it: the window thread hears of the destruction before it serves that present, and
 // neither that present, a repaint nor a new context draws into the window that is gone (a
-// driver drawing into it may fault). Neither asks the display of the window: no frame reaches the
-// display unasked (WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased).
+// driver drawing into it may fault, or take a size it cannot read): none of them sends the display
+// a request.
 TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
   const plat::WindowId id = window_->Id();
   ASSERT_NE(plat::ScreenPresenter::ForWindow(id), nullptr);
@@ -367,19 +367,31 @@ TEST_F(DisplayGuiTest, AWindowAnotherClientDestroyedIsDrawnIntoNoMore) {
     plat::FillRect(*window_dc, plat::Rect{0, 0, kWidth, kHeight}, 0x00FF00);
     EXPECT_EQ(plat::ReleaseDC(id, window_dc), 1);
   }).join();
-  const uint64_t asked = plat::QuestionsOfTheDisplay();
   ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
   plat::Message message;
   plat::PeekMessage(message, false);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(id), &info), SDL_TRUE);
+  const unsigned long next_request = XNextRequest(info.info.x11.display);
   EXPECT_TRUE(plat::GoneFromDisplay(SDL_GetWindowFromID(id)));
   plat::ScreenPresenter::RepaintWindow(id);
   EXPECT_EQ(plat::ReleaseDC(id, plat::GetDC(id)), 0) << "the window hands out no context";
-  EXPECT_EQ(plat::QuestionsOfTheDisplay(), asked);
+  EXPECT_EQ(XNextRequest(info.info.x11.display), next_request);
+}
+
+// Another client destroys the window between a switch's look and its steps: the window's new
+// frame, which SDL waits on until the window shows in it, is not asked for.
+TEST_F(DisplayGuiTest, AStyleChangedAfterAnotherClientDestroyedTheWindowEnds) {
+  ASSERT_TRUE(test_support::ActFromOutside("display test", test_support::ClientAct::kDestroyWindow));
+  const test_support::EndsWithin bound(test_support::kEndSeconds, "the change of a destroyed window's style");
+  window_->ApplyStyle(plat::WS_VISIBLE | plat::WS_POPUP);
+  EXPECT_FALSE(window_->Stands());
 }
 
 // A request the display refuses as naming the window, once another client destroyed it, marks
 // the window gone before the display's word of the destruction is read, also once its renderer
-// has made it anew.
+// has made it anew; a driver's question of its size is then answered no size.
 TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
   ASSERT_NE(plat::ScreenPresenter::ForWindow(window_->Id()), nullptr);
   SDL_Window* window = SDL_GetWindowFromID(window_->Id());
@@ -390,6 +402,11 @@ TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
   SDL_SetWindowTitle(window, "refused");
   XSync(info.info.x11.display, False);
   EXPECT_TRUE(plat::GoneFromDisplay(window));
+  ::Window root = 1;
+  int x = 1, y = 1;
+  unsigned int width = 12, height = 12, border = 1, depth = 1;
+  XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
+  EXPECT_EQ(width, 0u);
 }
 
 // A context that cannot be handed out (memory for the screen's size cannot be had) is not
@@ -431,6 +448,63 @@ TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSiz
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
+}
+
+// Makes a renderer for a window whose display was lost since the program last looked: none is
+// made, the driver not called; ends with 0.
+void MakeARendererOnALostDisplay() {
+  std::optional<test_support::SpawnedProcess> server;
+  setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "renderer_xvfb.log").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("lost display", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  server->Kill();
+  std::_Exit(plat::WindowRenderer::Make(SDL_GetWindowFromID(window->Id()), 0) == nullptr ? 0 : 1);
+}
+
+TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
+// Faults while a renderer is made for a window on the test's display, or on a display of its own
+// that is lost first.
+void FaultWhileARendererIsMade(bool lost) {
+  std::optional<test_support::SpawnedProcess> server;
+  if (lost) setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "fault_xvfb.log").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("fault", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  if (lost) server->Kill();
+  const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window->Id()));
+  raise(SIGSEGV);
+}
+
+// A driver's fault while it makes a renderer, with the display's connection closed, ends the
+// program with status 1; with the display standing, it stays a fault.
+TEST(DisplayLossDeathTest, ADriversFaultOverALostDisplayEndsWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(FaultWhileARendererIsMade(true), testing::ExitedWithCode(1), "lost while a renderer was made");
+  EXPECT_EXIT(FaultWhileARendererIsMade(false), testing::KilledBySignal(SIGSEGV), "");
+}
+
+// A size question the standing display refuses (the drawable destroyed) is answered as the display
+// library answers it: the caller's variables stay as they were.
+TEST(DisplayQuestionTest, ASizeQuestionRefusedWithTheDisplayStandingLeavesTheSizeAsItWas) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(display, window);
+  ::Window root = 1;
+  int x = 1, y = 1;
+  unsigned int width = 12, height = 12, border = 1, depth = 1;
+  EXPECT_EQ(XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth), 0);
+  EXPECT_EQ(width, 12u);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
 }
 
 }  // namespace

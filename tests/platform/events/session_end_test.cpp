@@ -47,7 +47,10 @@ TEST(SessionEndTest, AProgramStartedMeanwhileStartsWithNoSignalBlockedAndSigpipe
   OnCatchingThread([&] {
     const std::optional<plat::ProgramFile> copy = plat::ProgramFile::Open("Z:\\bin\\cp");
     ASSERT_TRUE(copy);
-    EXPECT_TRUE(copy->Start({"/proc/self/status", folder.HostPath() + "status"}, plat::ProcessWait::kUntilExit));
+    std::optional<plat::StartedProgram> started = copy->Start({"/proc/self/status", folder.HostPath() + "status"});
+    ASSERT_TRUE(started);
+    while (!started->EndsWithin(1000)) {
+    }
   });
   const std::string status = folder.ReadFile("status");
   const auto signals = [&status](const std::string& line) {

@@ -6,6 +6,7 @@
 #include "base/files/path.h"
 #include "base/files/script_write_rule.h"
 #include "base/files/user_folders.h"
+#include "base/system/app_hooks.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/file_system_ops.h"
 #include "platform/system/diagnostic_log.h"
@@ -28,7 +29,10 @@ bool IsFolderMovedIntoUserFolder(const char* source, const char* destination) {
 
 }  // namespace
 
-std::uint32_t NativeRunProgram(const NativeArgs& args) { return RunProcess(args.Str(0), args.U8(1)); }
+// The application's wait lets the window and the end in.
+std::uint32_t NativeRunProgram(const NativeArgs& args) {
+  return RunProcess(args.Str(0), args.U8(1), g_OutsideWaitHook);
+}
 
 std::uint32_t NativeCreateDirectory(const NativeArgs& args) {
   char full_path[kMaxPath];

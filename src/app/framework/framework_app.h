@@ -356,6 +356,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};
+  // A built-in call waits for something outside the game, which presents no frame meanwhile.
+  std::atomic<bool> waiting_outside_{false};
   std::atomic<uint8_t> drawing_allowed_{1};
   std::atomic<uint8_t> modal_{0};
   std::atomic<uint8_t> menu_open_{0};

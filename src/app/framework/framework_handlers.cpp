@@ -144,7 +144,8 @@ bool CFrameworkApp::NeedsRepaintFromScreen() const {
   // Otherwise the game loop presents the next frame itself.
   const bool canvas = screen_.GetFrameImage() != nullptr;
   const bool needed = canvas || size_move_ != 0 || (drawing_allowed_.load() == 0 && !screen_mode_changing_) ||
-                      (active_.load() == 0 && window_block_[kWinPauseWhileInactive] != 0) || blocking_wait_.load() != 0;
+                      (active_.load() == 0 && window_block_[kWinPauseWhileInactive] != 0) ||
+                      blocking_wait_.load() != 0 || waiting_outside_.load();
   const bool no_movie_covers = movie_playing_ == 0 || !full_screen_ || (canvas && screen_.GetPrimary() == nullptr);
   return needed && no_movie_covers;
 }

@@ -30,6 +30,10 @@ void EndScriptFrameModesOfApp() {
 
 bool ScriptShouldStopInApp() { return g_App != nullptr && g_App->ShouldStopRunningScript(); }
 
+bool WaitOutsideTheGameOfApp(const std::function<bool(uint32_t)>& over_within) {
+  return g_App != nullptr && g_App->WaitOutsideTheGame(over_within);
+}
+
 int RunFrameOfApp() { return g_App != nullptr ? g_App->RunFrame() : CGameApp::kFrameStop; }
 
 // The image-cache setting in megabytes: 0 chooses by the machine's memory (negative), 1 turns
@@ -45,6 +49,7 @@ CGameApp::CGameApp() {
   g_ScriptStopCheckHook = &ScriptShouldStopInApp;
   g_ScriptStopCheckUrgent.store(false);
   g_FrameProcedureHook = &RunFrameOfApp;
+  g_OutsideWaitHook = &WaitOutsideTheGameOfApp;
   g_TrigTable = &trig_tables_;
   g_MotionTrigTable = &trig_tables_;
 }
@@ -79,6 +84,7 @@ CGameApp::~CGameApp() {
     g_ScriptStopCheckHook = nullptr;
     g_ScriptStopCheckUrgent.store(false);
     g_FrameProcedureHook = nullptr;
+    g_OutsideWaitHook = nullptr;
   }
 }
 

@@ -121,6 +121,10 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // application quits, or the game thread was asked to stop). On the window's thread it first
   // reads the window's messages, which nothing else does while the script runs.
   bool ShouldStopRunningScript();
+  // A built-in call's wait for something outside the game (g_OutsideWaitHook): `over_within`
+  // waits with the gate let go, a slice at a time, the window's messages read between two
+  // slices on the window's thread. False, at once, once the game ends.
+  bool WaitOutsideTheGame(const std::function<bool(uint32_t)>& over_within);
 
   // The current frame procedure (none before the script engine starts: kFrameStop). Every pass
   // comes here, the run loop's and those of the waits nested in built-in calls, so that a
@@ -293,6 +297,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   using FrameProcedure = int (CGameApp::*)();
   // The game thread's sleep while it is parked or the game is inactive.
   static constexpr uint32_t kGameThreadIdleMs = 50;
+  // A wait outside the game looks at the window and the end this often.
+  static constexpr uint32_t kOutsideWaitSliceMs = 20;
   // More frames to skip than this are not caught up with script slices.
   static constexpr int kMostSlicesPerFrame = 4;
 

@@ -112,6 +112,23 @@ bool CGameApp::ShouldStopRunningScript() {
   return PumpMessages(game_switches_[kSwitchMouseMoves] != 0) != 0;
 }
 
+bool CGameApp::WaitOutsideTheGame(const std::function<bool(uint32_t)>& over_within) {
+  const bool on_window_thread = plat::MessageQueue::Instance().OnWindowThread();
+  const auto game_ends = [this, on_window_thread] {
+    if (on_window_thread) PumpMessages(game_switches_[kSwitchMouseMoves] != 0);
+    return IsEnding() || (!on_window_thread && !GetWorkerThread().ShouldContinue());
+  };
+  // No frame is presented meanwhile: the window is painted from the screen.
+  waiting_outside_.store(true);
+  bool over = false;
+  while (!over && !game_ends()) {
+    const CGameThreadGate::Waiting waiting(GetGameGate());
+    over = over_within(kOutsideWaitSliceMs);
+  }
+  waiting_outside_.store(false);
+  return over;
+}
+
 int CGameApp::OnThreadStart() { return StartScriptEngine() != 0 ? 1 : 0; }
 
 bool CGameApp::ParkWhileBlockingWait() {

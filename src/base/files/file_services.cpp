@@ -24,6 +24,8 @@
 namespace {
 
 constexpr std::size_t kCommandLineLimit = 255;
+// How long a wait for a started program lasts between two looks, without the caller's wait.
+constexpr std::uint32_t kProgramWaitWithoutCallersMs = 1000;
 
 std::optional<plat::FindData> FindLooseFile(const char* name, unsigned& status) {
   plat::FindData data;
@@ -40,6 +42,15 @@ std::optional<plat::FindData> Describe(const char* path, const plat::FindData* d
 
 void Put(std::uint32_t* field, int value) {
   if (field != nullptr) *field = static_cast<std::uint16_t>(value);
+}
+
+// Without a wait of the caller's, the wait lasts until the program ends.
+bool WaitForProgramEnd(plat::StartedProgram& program, const ProgramWait& wait) {
+  const auto ended_within = [&program](std::uint32_t milliseconds) { return program.EndsWithin(milliseconds); };
+  if (wait) return wait(ended_within);
+  while (!ended_within(kProgramWaitWithoutCallersMs)) {
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,7 +111,7 @@ int CopyFileIfNewer(const char* destination, const char* source, int mode) {
   return plat::CopyFile(full_source, full_destination, true) ? 0 : -1;
 }
 
-unsigned RunProcess(const char* command_line, int wait_mode) {
+unsigned RunProcess(const char* command_line, int wait_mode, const ProgramWait& wait) {
   if (command_line == nullptr) return 1;
   const std::string line(command_line, strnlen(command_line, kCommandLineLimit));
   std::vector<std::string> words = plat::SplitCommandLine(line);
@@ -110,8 +121,11 @@ unsigned RunProcess(const char* command_line, int wait_mode) {
   // What is checked is the file held open, which is the one that starts.
   const std::optional<plat::ProgramFile> file = plat::ProgramFile::Open(program);
   if (!file || !MayStartProgram(program, file->RealPath(), file->IsNativeProgram())) return 1;
-  const plat::ProcessWait wait = wait_mode == 1 ? plat::ProcessWait::kUntilExit : plat::ProcessWait::kNone;
-  return file->Start(words, wait) ? 0 : 1;
+  std::optional<plat::StartedProgram> started = file->Start(words);
+  if (!started) return 1;
+  if (wait_mode != 1) return 0;
+  // The program is the player's: a wait given up leaves it running.
+  return WaitForProgramEnd(*started, wait) ? 0 : kProgramLeftRunning;
 }
 
 unsigned OpenInExplorer(const char* path) {

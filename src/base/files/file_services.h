@@ -86,9 +86,14 @@ int CopyFileIfNewer(const char* destination, const char* source, int mode);
 // Starts the program of a script's command line (at most 255 characters are taken): its first
 // word is the program file, which only a program of this machine that came with the game may be
 // (MayScriptRunAt, MayStartProgram), started by its path with the other words as its arguments.
-// Wait mode 1 waits until it ends; any other mode returns once it started (this system has no
-// input-idle state to wait for, so mode 2 does not wait either). 0 started, 1 refused or failed.
-unsigned RunProcess(const char* command_line, int wait_mode);
+// Wait mode 1 waits until it ends, through `wait` when one is given, which may give up first (the
+// game ends); any other mode returns once it started (this system has no input-idle state to
+// wait for, so mode 2 does not wait either). 0 started, 1 refused or failed, kProgramLeftRunning.
+// `wait` is handed `ended_within`, which waits at most the milliseconds it is given and answers
+// whether the program has ended; it answers true once that said so, false when it gave up.
+using ProgramWait = std::function<bool(const std::function<bool(std::uint32_t)>& ended_within)>;
+inline constexpr unsigned kProgramLeftRunning = 2;  // started; the wait gave up before it ended
+unsigned RunProcess(const char* command_line, int wait_mode, const ProgramWait& wait = {});
 
 // Shows a folder in the desktop's file manager. 0, 1 bad path, 2 it cannot be started.
 unsigned OpenInExplorer(const char* path);

@@ -7,3 +7,4 @@ void (*g_EndScriptFrameModesHook)() = nullptr;
 bool (*g_ScriptStopCheckHook)() = nullptr;
 std::atomic<bool> g_ScriptStopCheckUrgent{false};
 int (*g_FrameProcedureHook)() = nullptr;
+bool (*g_OutsideWaitHook)(const std::function<bool(std::uint32_t)>& over_within) = nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 // The nested priority hooks of heavy work, as the effects, sprites and widgets call them.
 extern int (*g_LowerPriorityHook)();
@@ -29,3 +31,9 @@ extern std::atomic<bool> g_ScriptStopCheckUrgent;
 // they hold the game thread inside a built-in call (the in-game message box): 0 tells them to
 // stop waiting (the game ends or returns to the title). Null while no application runs.
 extern int (*g_FrameProcedureHook)();
+// A built-in call's wait for something outside the game (a program the script started):
+// `over_within` waits at most the milliseconds it is given and answers whether the wait is over.
+// The application lets the game go meanwhile, as a frame's sleep does on the game thread, and
+// serves the window between two of them on the window's thread, as the stop check does: false,
+// at once, once the game ends. Null while no application runs: the caller waits on its own.
+extern bool (*g_OutsideWaitHook)(const std::function<bool(std::uint32_t)>& over_within);

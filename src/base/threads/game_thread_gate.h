@@ -3,9 +3,10 @@
 //
 // The game thread holds the gate whenever it runs the game: the scripts and the built-ins they
 // call, the scene and its timer managers, the sound channels, the drawing and presenting. It lets
-// the gate go only where it waits: a frame's sleep, an idle pass, and every message it sends to the
-// window thread (the message queue tells the gate around such a wait). So while it waits, the
-// window thread may serve it with anything of the game's.
+// the gate go only where it waits: a frame's sleep, an idle pass, a built-in call's wait for a
+// program the script started, and every message it sends to the window thread (the message queue
+// tells the gate around such a wait). So while it waits, the window thread may serve it with
+// anything of the game's.
 //
 // The window thread touches the game's state only inside a park: parking takes the gate, waiting
 // until the game thread waits, and holds the game thread at its next wait until the park ends. A

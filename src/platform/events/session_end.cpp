@@ -1,5 +1,6 @@
 #include "platform/events/session_end.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <mutex>
 #include <utility>
+
+#include "platform/system/hang_ups.h"
 
 namespace plat {
 namespace {
@@ -16,17 +19,25 @@ std::atomic<int> g_EndRequests{-1};
 std::mutex g_ListenerLock;
 std::function<void()> g_Listener;
 
-sigset_t EndSignals() {
+sigset_t ChooseEndSignals() {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
-  // A hang-up the program was started to ignore (nohup) stays ignored: blocked, it would wait to
-  // be taken.
-  struct sigaction hang_up {};
-  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) sigaddset(&signals, SIGHUP);
+  // Blocked, a hang-up ignored would wait to be taken.
+  if (!HangUpsIgnored()) sigaddset(&signals, SIGHUP);
   return signals;
 }
+
+// The same signals whichever thread asks, and how often.
+const sigset_t& EndSignals() {
+  static const sigset_t signals = ChooseEndSignals();
+  return signals;
+}
+
+// A process forked by a library (a helper it starts) is not this program: the signals that end
+// it are not left waiting for a window thread it does not have.
+void UnblockEndSignalsInChild() { pthread_sigmask(SIG_UNBLOCK, &EndSignals(), nullptr); }
 
 }  // namespace
 
@@ -37,13 +48,13 @@ void CatchEndRequests() {
   ignored.sa_handler = SIG_IGN;
   sigemptyset(&ignored.sa_mask);
   sigaction(SIGPIPE, &ignored, nullptr);
-  // The same signals and the same descriptor whichever thread calls it, and how often. Without
-  // the descriptor the signals keep their default, which ends the program at once, rather than
-  // wait for a read that cannot come.
-  static const sigset_t signals = EndSignals();
-  static const int requests = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  // The same descriptor whichever thread calls it, and how often. Without the descriptor the
+  // signals keep their default, which ends the program at once, rather than wait for a read that
+  // cannot come.
+  static const int requests = signalfd(-1, &EndSignals(), SFD_NONBLOCK | SFD_CLOEXEC);
   if (requests < 0) return;
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  [[maybe_unused]] static const int forks_unblock = pthread_atfork(nullptr, nullptr, &UnblockEndSignalsInChild);
+  pthread_sigmask(SIG_BLOCK, &EndSignals(), nullptr);
   g_EndRequests.store(requests);
 }
 

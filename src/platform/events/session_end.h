@@ -16,8 +16,8 @@ namespace plat {
 
 // Blocks SIGTERM, SIGINT and SIGHUP (unless the program was started with hang-ups ignored) in
 // the calling thread, which every thread it starts from then on inherits: call it before any
-// thread starts. A write to a reader that has gone (SIGPIPE) fails instead of ending the
-// program.
+// thread starts. A process forked from then on (by a library) has them unblocked. A write to a
+// reader that has gone (SIGPIPE) fails instead of ending the program.
 void CatchEndRequests();
 // True once for the requests that came since the last call. On the window thread, which alone
 // takes them.

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "platform/system/hang_ups.h"
+
 namespace plat {
 
 ChildStartAttributes::ChildStartAttributes() {
@@ -10,8 +12,8 @@ ChildStartAttributes::ChildStartAttributes() {
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes_, &none);
   sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  sigfillset(&defaults);
+  if (HangUpsIgnored()) sigdelset(&defaults, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes_, &defaults);
   posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }

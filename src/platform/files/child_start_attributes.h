@@ -1,6 +1,7 @@
 // The attributes of a program this one starts: it gets the signals a program starts with, none
-// blocked (this one blocks its end requests in every thread) and SIGPIPE's default (this one
-// ignores it); a hang-up ignored from the start stays ignored.
+// blocked (this one blocks its end requests in every thread) and every one at its default (this
+// one ignores SIGPIPE and SIGXFSZ); a hang-up ignored from the start (nohup) stays ignored, as
+// this program never ignores it itself.
 #pragma once
 
 #include <spawn.h>

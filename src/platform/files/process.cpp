@@ -1,15 +1,20 @@
 #include "platform/files/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/encoding/text_encoding.h"
@@ -54,7 +59,7 @@ void WaitFor(pid_t child) {
 
 // `file` is what runs; the arguments' first word is only its name. Without `file` the first
 // word is the program, looked up in PATH.
-bool Spawn(std::vector<std::string> arguments, const char* file, ProcessWait wait) {
+std::optional<StartedProgram> Spawn(std::vector<std::string> arguments, const char* file) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -64,18 +69,32 @@ bool Spawn(std::vector<std::string> arguments, const char* file, ProcessWait wai
   pid_t child = 0;
   const int failed = file == nullptr ? posix_spawnp(&child, argv[0], nullptr, attributes.get(), argv.data(), environ)
                                      : posix_spawn(&child, file, nullptr, attributes.get(), argv.data(), environ);
-  if (failed != 0) return false;
-  if (wait == ProcessWait::kUntilExit) {
-    WaitFor(child);
-  } else {
-    std::thread([child] { WaitFor(child); }).detach();
-  }
-  return true;
+  if (failed != 0) return std::nullopt;
+  return StartedProgram(child);
 }
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
+
+// The C library's own declaration of the call lacks C linkage.
+StartedProgram::StartedProgram(pid_t id) : id_(id), end_(static_cast<int>(syscall(SYS_pidfd_open, id, 0))) {}
+
+StartedProgram::~StartedProgram() {
+  if (id_ != 0 && !ended_) std::thread([child = id_] { WaitFor(child); }).detach();
+}
+
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), end_(std::move(other.end_)), ended_(other.ended_) {}
+
+bool StartedProgram::EndsWithin(std::uint32_t milliseconds) {
+  if (ended_) return true;
+  pollfd end{end_.get(), POLLIN, 0};
+  poll(&end, 1, static_cast<int>(std::min<std::uint32_t>(milliseconds, std::numeric_limits<int>::max())));
+  const pid_t reaped = waitpid(id_, nullptr, WNOHANG);
+  ended_ = reaped == id_ || (reaped < 0 && errno == ECHILD);
+  return ended_;
+}
 
 std::optional<ProgramFile> ProgramFile::Open(std::string_view engine_program) {
   const std::optional<std::string> program = ToHostPath(engine_program);
@@ -92,10 +111,10 @@ bool ProgramFile::IsNativeProgram() const { return plat::IsNativeProgram(file_.g
 
 // The system starts the file through its descriptor, which the child holds until the program
 // replaces it: a file put at the path after the checks is not the one that runs.
-bool ProgramFile::Start(const std::vector<std::string>& arguments, ProcessWait wait) const {
+std::optional<StartedProgram> ProgramFile::Start(const std::vector<std::string>& arguments) const {
   std::vector<std::string> words{named_path_};
   for (const std::string& argument : arguments) words.push_back(SjisToUtf8(argument));
-  return Spawn(std::move(words), DescriptorPath(file_.get()).c_str(), wait);
+  return Spawn(std::move(words), DescriptorPath(file_.get()).c_str());
 }
 
 bool HasExecuteBit(std::string_view engine_path) {
@@ -129,13 +148,13 @@ bool WouldRunAsProgram(std::string_view engine_path) {
 bool OpenWithDesktop(std::string_view engine_path) {
   const std::optional<std::string> host = ToHostPath(engine_path);
   if (!host) return false;
-  return Spawn({"xdg-open", *host}, nullptr, ProcessWait::kNone);
+  return Spawn({"xdg-open", *host}, nullptr).has_value();
 }
 
 bool OpenWebAddress(std::string_view address) {
   // Anything else would let a game's settings open local files or programs.
   if (!address.starts_with("http://") && !address.starts_with("https://")) return false;
-  return Spawn({"xdg-open", SjisToUtf8(address)}, nullptr, ProcessWait::kNone);
+  return Spawn({"xdg-open", SjisToUtf8(address)}, nullptr).has_value();
 }
 
 }  // namespace plat

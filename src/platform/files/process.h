@@ -1,6 +1,9 @@
 // Starting other programs.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +13,26 @@
 
 namespace plat {
 
-enum class ProcessWait {
-  kNone,      // return once it started
-  kUntilExit  // return when it ended
+// A program this one started. One that goes before it was seen to end is reaped in the
+// background whenever it ends: it runs on, and leaves nothing behind.
+class StartedProgram {
+ public:
+  explicit StartedProgram(pid_t id);
+  ~StartedProgram();
+  StartedProgram(StartedProgram&& other) noexcept;
+  StartedProgram& operator=(StartedProgram&&) = delete;
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // Waits at most `milliseconds` for its end (less when a signal comes): whether it has ended.
+  bool EndsWithin(std::uint32_t milliseconds);
+
+ private:
+  pid_t id_;
+  // Readable once it ended; without it (a system that has no such descriptors) the wait looks
+  // once its time is up.
+  UniqueFd end_;
+  bool ended_ = false;
 };
 
 // The words of a Windows-style command line: blank-separated, double quotes grouping blanks.
@@ -32,9 +52,8 @@ class ProgramFile {
   bool IsNativeProgram() const;
 
   // Starts it (never looked up in PATH, never through a shell) with its Shift-JIS arguments,
-  // each handed over as one word. A program that is not waited for is reaped in the background.
-  // False when it cannot be started.
-  bool Start(const std::vector<std::string>& arguments, ProcessWait wait) const;
+  // each handed over as one word. Nothing when it cannot be started.
+  std::optional<StartedProgram> Start(const std::vector<std::string>& arguments) const;
 
  private:
   ProgramFile(UniqueFd file, std::string named_path, std::string real_path)

@@ -53,6 +53,7 @@
 #include "support/message_box_answers.h"
 #include "support/outside_client.h"
 #include "support/program_run.h"
+#include "support/running_program.h"
 #include "support/scoped_environment.h"
 #include "support/script_only_game.h"
 #include "support/spawned_process.h"
@@ -611,9 +612,11 @@ constexpr const char* kOpensSheet = "  CallNative native(24), sheet, result\n";
 // A question asked until it is answered, and a name until one is typed.
 constexpr const char* kAsks797Again = "ask:\n  CallNative native(797), box, result\n  Jump ask\n";
 constexpr const char* kAsksTextAgain = "ask:\n  CallNative native(73), input, result\n  Jump ask\n";
+// The program SLEEP of the game's folder started, and waited for.
+constexpr const char* kWaitsForProgram = "  CallNative native(161), program, result\n";
 
-// The script makes RUNNING.TXT at its start, makes the call that opens a dialog, and then runs
-// frames until it is ended.
+// The script makes RUNNING.TXT at its start, makes the call that opens a dialog (or waits for a
+// program), and then runs frames until it is ended.
 std::string EndlessMain(const char* opens) {
   return std::string(".kind script\n"
                      "  CallNative native(124), none, file\n"
@@ -636,7 +639,9 @@ std::string EndlessMain(const char* opens) {
          "box: .word name, name, 0\n"
          "dialog: .word 1, name, name\n"
          "input: .word entry\n"
-         "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n";
+         "entry: .word 0, 0, 0, 0, 0, 0, 0, 0\n"
+         "program: .word command, 1\n"
+         "command: .string \"SLEEP 60\"\n";
 }
 
 // However the running program is ended from outside, also while a dialog waits over its window,
@@ -646,6 +651,7 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
   kvxtools::AppDefinitionFile written_settings;
   written_settings.single_instance = 0;
   test_support::WriteGameSettingsFiles(game_, written_settings);
+  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
   std::vector<OutsideEndRow> rows = {
       {"SIGTERM", OutsideEnd::kTerminate},
       {"SIGINT", OutsideEnd::kInterrupt},
@@ -672,6 +678,10 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     rows.push_back({"display lost under the settings sheet", OutsideEnd::kDisplayLost, kOpensSheet, false, threaded});
     rows.push_back({"SIGTERM over 797 asked again", OutsideEnd::kTerminate, kAsks797Again, false, threaded});
     rows.push_back({"SIGTERM over the text input asked again", OutsideEnd::kTerminate, kAsksTextAgain, false, threaded});
+    rows.push_back({"log-off over the quit question while the script waits for its program", OutsideEnd::kLogOff,
+                    kWaitsForProgram, true, threaded});
+    rows.push_back({"log-off after a switch of the screen mode while the script waits for its program",
+                    OutsideEnd::kLogOff, kWaitsForProgram, false, threaded, Switches::kOnceBefore});
     for (const auto& [name, opens] : dialogs) {
       rows.push_back({std::string("display lost under the quit question over ") + name, OutsideEnd::kDisplayLost,
                       opens, true, threaded});
@@ -701,7 +711,10 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     // the script's empty screen, and the question over the dialog changes what it shows.
     ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
     ASSERT_TRUE(GameWindowShows());
-    if (*row.opens != '\0') {
+    const std::string program = game_.HostPath() + "SLEEP";
+    if (row.opens == kWaitsForProgram) {
+      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::ProcessRunningFile(program).has_value(); }));
+    } else if (*row.opens != '\0') {
       EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
     }
     if (row.asked_to_close) {
@@ -742,6 +755,11 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
     EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
     const std::string said = game_.ReadFile("outside.log");
     EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
+    if (row.opens == kWaitsForProgram) {
+      const std::optional<pid_t> running = test_support::ProcessRunningFile(program);
+      EXPECT_TRUE(running) << "the program is the player's: it runs on";
+      if (running) kill(*running, SIGKILL);
+    }
   }
 }
 

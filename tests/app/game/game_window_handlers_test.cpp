@@ -247,6 +247,25 @@ TEST_F(GameWindowHandlersTest, ARequestedDialogShowsItsKindAndStoresTheAnswerOfA
   }
 }
 
+// A built-in's wait outside the game, on the window's thread, paints the window from the screen
+// and reads its messages between two slices: it ends when what it waits for comes, or, as soon
+// as it reads the close answered yes, with the game.
+TEST_F(GameWindowHandlersTest, AWaitOutsideTheGameServesTheWindowUntilItIsOverOrTheGameEnds) {
+  plat::ScopedMessageBoxAnswers answers{[](const plat::MessageBoxRequest&) { return plat::IDYES; }};
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "over");
+    int slices = 0;
+    const bool over = game_->WaitOutsideTheGame([&](uint32_t) {
+      EXPECT_TRUE(game_->NeedsRepaintFromScreen());
+      if (closed && slices == 0) game_->GetMainWindow().PostMessage(plat::WM_CLOSE, 0, 0);
+      return ++slices == 3;
+    });
+    EXPECT_EQ(over, !closed);
+    EXPECT_EQ(slices, closed ? 1 : 3);
+    EXPECT_FALSE(game_->NeedsRepaintFromScreen());
+  }
+}
+
 TEST(GamePrepareWindowTest, CtrlHeldStartsInAWindowAndADisplayThatCannotBeSelectedAllowsOnlyTheWindow) {
   LogCapture log;
   for (const bool ctrl : {false, true}) {

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "support/data_files_fixture.h"
 #include "support/script_folders.h"
 #include "support/log_capture.h"
+#include "support/running_program.h"
 
 namespace {
 
@@ -173,6 +177,36 @@ TEST_F(FileServicesTest, OnlyProgramsOfTheGameFolderRunWithTheirArguments) {
     EXPECT_EQ(RunProcess(line.c_str(), 1), 1u) << line;
   }
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+bool g_GameEnds = false;
+
+// The application's wait, as it answers: over when the program ends, given up when the game ends.
+bool WaitUnlessTheGameEnds(const std::function<bool(std::uint32_t)>& over_within) {
+  while (!over_within(20)) {
+    if (g_GameEnds) return false;
+  }
+  return true;
+}
+
+// A script waits for its program until the program ends; a game that ends meanwhile stops the
+// wait and leaves the program running, as the player's.
+TEST_F(FileServicesTest, AWaitForAProgramEndsWithItOrWithTheGame) {
+  const test_support::ScopedScriptFolders folders(game_.EnginePath(), "");
+  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
+  struct Row {
+    const char* line;
+    bool game_ends;
+    unsigned result;
+  };
+  for (const Row& row : {Row{"SLEEP 0.1", false, 0u}, Row{"SLEEP 10", true, kProgramLeftRunning}}) {
+    SCOPED_TRACE(row.line);
+    g_GameEnds = row.game_ends;
+    EXPECT_EQ(RunProcess(row.line, 1, &WaitUnlessTheGameEnds), row.result);
+    const std::optional<pid_t> running = test_support::ProcessRunningFile(game_.HostPath() + "SLEEP");
+    EXPECT_EQ(running.has_value(), row.game_ends);
+    if (running) kill(*running, SIGKILL);
+  }
 }
 
 TEST_F(FileServicesTest, SpecialFoldersFollowXdgAndAreCreated) {

@@ -4,7 +4,9 @@
 #include "platform/events/session_end.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,7 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/files/file_system_ops.h"
 #include "platform/files/process.h"
+#include "platform/system/hang_ups.h"
 #include "platform/window/display_wait.h"
 #include "support/temp_game_folder.h"
 
@@ -41,21 +45,45 @@ TEST(SessionEndTest, ARequestWakesTheWaitOnTheDisplayAndIsTakenOnce) {
   close(silent[1]);
 }
 
-// A copy of its own /proc status tells what the program started with.
-TEST(SessionEndTest, AProgramStartedMeanwhileStartsWithNoSignalBlockedAndSigpipesDefault) {
+// A copy of its own /proc status tells what the program started with: no signal blocked or
+// ignored (this program ignores SIGPIPE and SIGXFSZ), but a hang-up this one was started to ignore.
+TEST(SessionEndTest, AProgramStartedMeanwhileStartsWithEverySignalAtItsDefaultAndNoneBlocked) {
   const test_support::TempGameFolder folder;
   OnCatchingThread([&] {
+    plat::LetFileSizeLimitFailWrites();
     const std::optional<plat::ProgramFile> copy = plat::ProgramFile::Open("Z:\\bin\\cp");
     ASSERT_TRUE(copy);
-    EXPECT_TRUE(copy->Start({"/proc/self/status", folder.HostPath() + "status"}, plat::ProcessWait::kUntilExit));
+    std::optional<plat::StartedProgram> started = copy->Start({"/proc/self/status", folder.HostPath() + "status"});
+    ASSERT_TRUE(started);
+    while (!started->EndsWithin(1000)) {
+    }
   });
   const std::string status = folder.ReadFile("status");
   const auto signals = [&status](const std::string& line) {
     const std::size_t at = status.find(line + ":\t");
     return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + line.size() + 2, 16), nullptr, 16);
   };
+  // The C library keeps the signals from 32 to below SIGRTMIN for itself, and ignores them in
+  // what it starts.
+  const unsigned long long library_own = ((1ull << (SIGRTMIN - 1)) - 1) & ~((1ull << 31) - 1);
   EXPECT_EQ(signals("SigBlk"), 0u);
-  EXPECT_EQ(signals("SigIgn") & (1ull << (SIGPIPE - 1)), 0u);
+  EXPECT_EQ(signals("SigIgn") & ~library_own, plat::HangUpsIgnored() ? 1ull << (SIGHUP - 1) : 0u);
+}
+
+// A process that a library forks (a helper it starts) is not this program: no end request waits
+// in it for a window thread.
+TEST(SessionEndTest, AProcessForkedMeanwhileHasTheEndSignalsUnblocked) {
+  OnCatchingThread([] {
+    const pid_t child = fork();
+    if (child == 0) {
+      sigset_t blocked;
+      pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+      _exit(sigismember(&blocked, SIGTERM) + 2 * sigismember(&blocked, SIGINT) + 4 * sigismember(&blocked, SIGHUP));
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0) << "1 SIGTERM, 2 SIGINT and 4 SIGHUP blocked, times 256";
+  });
 }
 
 }  // namespace

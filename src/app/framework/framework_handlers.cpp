@@ -113,6 +113,9 @@ void CFrameworkApp::RestoreLostSurfaces(uint32_t most_allowed) {
 }
 
 int CFrameworkApp::OnActivate(MessageBlock& block) {
+  // The devices' states are the game's: its scripts poll them whenever they run, outside the
+  // display lock, so a deactivation clears them only while the game thread is parked.
+  const CGameThreadGate::Park park(game_gate_);
   CLockGuard guard(display_lock_);
   if (plat::LoWord(block.wparam) != plat::WA_INACTIVE) {
     input_.Activate();

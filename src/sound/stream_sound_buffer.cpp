@@ -168,7 +168,7 @@ int32_t CStreamSoundBuffer::Refill(CSoundDecoder& decoder, RefillMode mode) {
   last_write_cursor_ = write;
   // Never write over what is still to be played. The sound is decoded aside and copied after,
   // so that the ring is written no longer than a copy takes, however long the decoder takes.
-  request = std::min(request, FreeRoom().bytes);
+  request = std::min(request, buffer_->FindRoomAhead(played_at_start_, written_end_).bytes);
   std::vector<uint8_t> block;
   try {
     block.resize(request);
@@ -177,51 +177,23 @@ int32_t CStreamSoundBuffer::Refill(CSoundDecoder& decoder, RefillMode mode) {
   }
   uint32_t count = decoder.Read(block.data(), request);
   if (count > request) count = 0;
-  uint32_t copied = 0;
-  if (const int32_t failure = WriteRing(block.data(), count, copied); failure != 0) return failure;
   // The deficit was part of the request: a complete read has made it up.
-  deficit_ = request - copied;
+  deficit_ = request - WriteRing(block.data(), count);
 
   if (!decoder.IsEnd()) return kFilled;
   if (loop_ || mode != RefillMode::kOrdinary) return kSourceEnded;
   // The end of a sound played once: silence behind it, so that the ring never replays it.
   if (deficit_ != 0) {
     FillSilence(block.data(), deficit_);
-    if (WriteRing(block.data(), deficit_, copied) == 0) deficit_ -= copied;
+    deficit_ -= WriteRing(block.data(), deficit_);
   }
   return kSourceEnded;
 }
 
-CStreamSoundBuffer::RingRoom CStreamSoundBuffer::FreeRoom() const {
-  uint32_t play = 0;
-  uint32_t write = 0;
-  buffer_->GetCurrentPosition(&play, &write);
-  const uint32_t align = first_->GetFormat()->block_align;
-  const uint64_t played = (buffer_->GetPlayedFrames() - played_at_start_) * align;
-  // The output has taken what lies between the cursors, takes as much again while the ring is
-  // written, and reads the frame after to blend into the last. A stream that fell behind goes
-  // on beyond them, so that what it writes plays next.
-  const uint32_t lead = (ring_size_ - play + write) % ring_size_;
-  const uint64_t start = std::max(written_end_, played + 2 * lead + align);
-  // A lead of more than half the ring leaves no room at all, not a wrapped-around lot of it.
-  const uint64_t end = played + ring_size_;
-  return {start, static_cast<uint32_t>(end > start ? end - start : 0)};
-}
-
-int32_t CStreamSoundBuffer::WriteRing(const uint8_t* data, uint32_t bytes, uint32_t& copied) {
-  copied = 0;
-  const RingRoom room = FreeRoom();
-  written_end_ = room.start;
-  const uint32_t fits = std::min(bytes, room.bytes);
-  if (fits == 0) return 0;
-  plat::SoundLockRegions regions;
-  if (plat::SoundFailed(LockRing(*buffer_, static_cast<uint32_t>(room.start % ring_size_), fits, regions))) return 2;
-  std::memcpy(regions.first, data, regions.first_bytes);
-  if (regions.second != nullptr) std::memcpy(regions.second, data + regions.first_bytes, regions.second_bytes);
-  if (plat::SoundFailed(buffer_->Unlock(regions))) return 4;
-  written_end_ += fits;
-  copied = fits;
-  return 0;
+uint32_t CStreamSoundBuffer::WriteRing(const uint8_t* data, uint32_t bytes) {
+  const plat::SoundBuffer::RoomAhead written = buffer_->WriteAhead(played_at_start_, written_end_, data, bytes);
+  written_end_ = written.start + written.bytes;
+  return written.bytes;
 }
 
 void CStreamSoundBuffer::UpdatePosition() {

@@ -62,7 +62,7 @@ class CStreamSoundBuffer : public CSoundBuffer {
  private:
   enum class Phase { kSingle, kIntro, kSecond };
   enum class RefillMode { kOrdinary, kIntro, kSwitchOver };
-  // Refill results besides the failures 2 to 4.
+  // Refill results besides the failure 3.
   static constexpr int32_t kCursorUnmoved = -1;
   static constexpr int32_t kFilled = 0;
   static constexpr int32_t kSourceEnded = 1;
@@ -73,15 +73,8 @@ class CStreamSoundBuffer : public CSoundBuffer {
   // Reads up to `bytes` from the decoders into the ring's first fill; the bytes written.
   uint32_t FillFirst(uint8_t* out, uint32_t bytes, CSoundDecoder*& source);
   int32_t Refill(CSoundDecoder& decoder, RefillMode mode);
-  // Where the ring's next bytes go and how many fit from there, in bytes since the start.
-  struct RingRoom {
-    uint64_t start;
-    uint32_t bytes;
-  };
-  RingRoom FreeRoom() const;
-  // Copies what fits of `bytes` to the ring's room: 0, or 2 when the buffer refused the lock and
-  // 4 the unlock. `copied` tells how much was copied.
-  int32_t WriteRing(const uint8_t* data, uint32_t bytes, uint32_t& copied);
+  // Copies what fits of `bytes` to the ring's room ahead of the mix: the bytes copied.
+  uint32_t WriteRing(const uint8_t* data, uint32_t bytes);
   void UpdatePosition();
   // Waits until the play cursor reaches the next eighth of the ring, or a stop is asked for.
   void WaitForNextEighth();

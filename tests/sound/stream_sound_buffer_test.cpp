@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resource/plugins/sound_decoder_manager.h"
@@ -182,6 +184,29 @@ TEST_F(StreamSoundBufferTest, AStarvedRefillGoesOnBeyondWhatTheOutputTakesNext) 
       ASSERT_EQ(heard[i], i < kTaken ? 0 : RampSample('i', kFirstFill + i - kTaken)) << starved << " " << i;
     }
   }
+}
+
+// The output's thread mixes 50 ms at a time as fast as it can, so the refills starve and write
+// just beyond it: the thread sanitizer watches the mix against the copies.
+TEST_F(StreamSoundBufferTest, RefillsNeverWriteWhatAMixOnTheOutputsThreadReads) {
+  WriteRamp("bgm.rmp", 'i', kRate * 600);
+  ASSERT_EQ(stream_.Open("bgm.rmp", nullptr), 0);
+  ASSERT_EQ(stream_.Play(), 0u);
+  stream_.BeginCycles();
+  std::atomic<bool> mixed{false};
+  std::vector<int16_t> first(kRate);
+  std::vector<int16_t> later(kRate);
+  std::thread output([&] {
+    backend_.last_device->Mix(first.data(), kRate / 2);
+    for (int slice = 0; slice < 4000; ++slice) {
+      backend_.last_device->Mix(later.data(), kRate / 20);
+      std::this_thread::yield();
+    }
+    mixed.store(true);
+  });
+  while (!mixed.load()) stream_.RunCycle();
+  output.join();
+  for (uint32_t i = 0; i < kRate / 2; ++i) ASSERT_EQ(first[2 * i], RampSample('i', i)) << i;
 }
 
 TEST_F(StreamSoundBufferTest, OpenRefusesPartsOfDifferentByteRates) {

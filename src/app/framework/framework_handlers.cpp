@@ -113,6 +113,9 @@ void CFrameworkApp::RestoreLostSurfaces(uint32_t most_allowed) {
 }
 
 int CFrameworkApp::OnActivate(MessageBlock& block) {
+  // The devices' states are the game's: its scripts poll them whenever they run, outside the
+  // display lock, so a deactivation clears them only while the game thread is parked.
+  const CGameThreadGate::Park park(game_gate_);
   CLockGuard guard(display_lock_);
   if (plat::LoWord(block.wparam) != plat::WA_INACTIVE) {
     input_.Activate();
@@ -151,11 +154,10 @@ bool CFrameworkApp::NeedsRepaintFromScreen() const {
 }
 
 void CFrameworkApp::PaintFromScreen(plat::DeviceContext& dc, const plat::Rect& paint) {
-  if (NeedsRepaintFromScreen()) {
-    // The game thread draws into the screen that the repaint reads: it is parked meanwhile.
-    const CGameThreadGate::Park park(game_gate_);
-    screen_.Repaint(&dc, paint);
-  }
+  // The game thread makes and draws the screen that the choice and the repaint read: it is parked
+  // for both.
+  const CGameThreadGate::Park park(game_gate_);
+  if (NeedsRepaintFromScreen()) screen_.Repaint(&dc, paint);
   if (!screen_.IsFullScreenScaling() || !screen_.HasBars()) return;
   for (const plat::Rect& bar : {screen_.GetBar1(), screen_.GetBar2()}) {
     const plat::Rect black{std::max(bar.left, paint.left), std::max(bar.top, paint.top),

@@ -12,8 +12,8 @@
 // until the game thread waits, and holds the game thread at its next wait until the park ends. A
 // park asked for also lets the stop check of a script that runs long hand the gate over. Parks: a
 // screen-mode switch, the surfaces given back after the display changed, the repaint of the
-// window from the screen, what a confirmed dialog changes of the game, the sound output made anew
-// and the end of the session's writes.
+// window from the screen, what a confirmed dialog changes of the game, the input devices cleared
+// as the window is deactivated, the sound output made anew and the end of the session's writes.
 //
 // Everything else the two threads share is atomic or has a lock of its own, taken for the whole
 // step: the display lock around the input devices' updates and the frame's drawing and present,

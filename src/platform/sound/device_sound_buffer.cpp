@@ -116,16 +116,47 @@ uint32_t SoundBuffer::GetCurrentPosition(uint32_t* play_cursor, uint32_t* write_
   const uint32_t play = PlayCursorLocked();
   if (play_cursor != nullptr) *play_cursor = play;
   if (write_cursor == nullptr) return DS_OK;
-  if (!playing_) {
-    *write_cursor = play;
-    return DS_OK;
-  }
-  // What the output has already taken from the buffer lies between the two cursors.
+  const uint64_t ring_bytes = uint64_t{frame_count_} * format_.block_align;
+  *write_cursor = static_cast<uint32_t>((uint64_t{play} + LeadLocked()) % ring_bytes);
+  return DS_OK;
+}
+
+uint32_t SoundBuffer::LeadLocked() const {
+  if (!playing_) return 0;
   const uint64_t lead_frames =
       (uint64_t{mixer_->period_frames_} * FrequencyLocked() + mixer_->output_rate_ - 1) / mixer_->output_rate_;
-  const uint64_t lead = std::min<uint64_t>(lead_frames, frame_count_ - 1) * format_.block_align;
-  *write_cursor = static_cast<uint32_t>((play + lead) % (uint64_t{frame_count_} * format_.block_align));
-  return DS_OK;
+  return static_cast<uint32_t>(std::min<uint64_t>(lead_frames, frame_count_ - 1) * format_.block_align);
+}
+
+SoundBuffer::RoomAhead SoundBuffer::FindRoomAhead(uint64_t origin, uint64_t written_end) const {
+  if (IsPrimary()) return {};
+  std::lock_guard hold(mixer_->mutex_);
+  return FindRoomAheadLocked(origin, written_end);
+}
+
+SoundBuffer::RoomAhead SoundBuffer::FindRoomAheadLocked(uint64_t origin, uint64_t written_end) const {
+  const uint32_t align = format_.block_align;
+  const uint64_t played = (played_frames_ - origin) * align;
+  // The output has taken what lies between the cursors, takes as much again with its next
+  // period, and reads the frame after to blend into the last. A ring that fell behind goes on
+  // beyond them, so that what is written plays next.
+  const uint64_t start = std::max(written_end, played + 2 * uint64_t{LeadLocked()} + align);
+  const uint64_t end = played + bytes_;
+  return {start, static_cast<uint32_t>(end > start ? end - start : 0)};
+}
+
+SoundBuffer::RoomAhead SoundBuffer::WriteAhead(uint64_t origin, uint64_t written_end, const uint8_t* data,
+                                               uint32_t bytes) {
+  if (IsPrimary()) return {};
+  std::lock_guard hold(mixer_->mutex_);
+  RoomAhead room = FindRoomAheadLocked(origin, written_end);
+  room.bytes = std::min(room.bytes, bytes);
+  if (room.bytes == 0) return room;
+  const uint32_t offset = static_cast<uint32_t>(room.start % bytes_);
+  const uint32_t first = std::min(room.bytes, bytes_ - offset);
+  std::memcpy(samples_->data() + offset, data, first);
+  std::memcpy(samples_->data(), data + first, room.bytes - first);
+  return room;
 }
 
 uint64_t SoundBuffer::GetPlayedFrames() const {

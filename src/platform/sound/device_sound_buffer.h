@@ -66,6 +66,19 @@ class SoundBuffer {
   uint32_t Lock(uint32_t offset, uint32_t bytes, SoundLockRegions* regions, uint32_t flags);
   uint32_t Unlock(const SoundLockRegions& regions);
 
+  // A ring fed while it plays, in bytes counted on the played-frame clock from frame `origin`
+  // (where the ring's first byte played), written up to `written_end`: the room for what comes
+  // next starts there, or beyond what the mix has taken and takes with its next period, and ends
+  // a lap of the ring ahead of the play cursor.
+  struct RoomAhead {
+    uint64_t start = 0;
+    uint32_t bytes = 0;
+  };
+  RoomAhead FindRoomAhead(uint64_t origin, uint64_t written_end) const;
+  // Copies what fits of `data` into that room, found and written under the mixer's lock, so that
+  // no mix reads the bytes while they change: the room's start and the bytes copied.
+  RoomAhead WriteAhead(uint64_t origin, uint64_t written_end, const uint8_t* data, uint32_t bytes);
+
   uint32_t SetVolume(int32_t volume);
   uint32_t GetVolume(int32_t* volume) const;
   uint32_t SetPan(int32_t pan);
@@ -102,6 +115,9 @@ class SoundBuffer {
   uint32_t SetControl(uint32_t control, int32_t value, int32_t lowest, int32_t highest, int32_t& setting);
   uint32_t GetControl(uint32_t control, const int32_t& setting, int32_t* value) const;
   uint32_t PlayCursorLocked() const;
+  // The bytes between the play and the write cursor: what the output has taken.
+  uint32_t LeadLocked() const;
+  RoomAhead FindRoomAheadLocked(uint64_t origin, uint64_t written_end) const;
   uint32_t FrequencyLocked() const;
   void StopLocked();
   // Fires the notifications whose offsets the play cursor passed going `travelled` bytes on

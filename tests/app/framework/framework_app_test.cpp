@@ -11,6 +11,7 @@
 
 #include "app/framework/private_messages.h"
 #include "base/threads/event.h"
+#include "base/threads/lock_guard.h"
 #include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/display/monitor_list.h"
@@ -72,6 +73,14 @@ class TestApp : public CFrameworkApp {
   }
   int OnThreadStep() override {
     if (steps++ == 0) wait_on_worker = BeginBlockingWait(nullptr);
+    if (poll_wheel) {
+      // As the game's frame updates the devices and its scripts poll them afterwards.
+      {
+        CLockGuard display(GetDisplayLock());
+        GetInputManager().Update();
+      }
+      if (GetInputManager().GetMouse()->GetWheel() != 0) ++wheels_seen;
+    }
     uint8_t requested = kBlockingWaitRequested;
     GetBlockingWaitFlag().compare_exchange_strong(requested, kBlockingWaitAcknowledged);
     plat::SleepMilliseconds(1);
@@ -102,6 +111,8 @@ class TestApp : public CFrameworkApp {
   std::size_t screen_saver_setting = 0;
   int start_result = 0;
   bool close_on_start = false;
+  bool poll_wheel = false;
+  std::atomic<int> wheels_seen{0};
   std::atomic<int> steps{0};
   std::atomic<int> wait_on_worker{-5};
   std::atomic<bool> ended{false};
@@ -212,6 +223,25 @@ TEST_F(FrameworkAppTest, TheWindowsInputMessagesReachTheDevicesWhileTheAppIsActi
   window.SendMessage(plat::WM_ACTIVATE, plat::WA_INACTIVE, 0);
   EXPECT_FALSE(input.IsActive());
   EXPECT_FALSE(input.GetKeyboard()->IsDown(0x1C));
+  app.Exit(0);
+}
+
+// The thread sanitizer watches the game thread's polls against the deactivation's clearing.
+TEST_F(FrameworkAppTest, ADeactivationClearsTheDevicesWhileTheGameThreadPollsThem) {
+  TestApp app;
+  app.threaded = true;
+  app.poll_wheel = true;
+  ASSERT_EQ(app.Initialize(), 0);
+  CWindow& window = app.GetMainWindow();
+  for (int turn = 1; turn <= 20; ++turn) {
+    window.SendMessage(plat::WM_ACTIVATE, plat::WA_ACTIVE, 0);
+    window.SendMessage(plat::WM_MOUSEWHEEL, plat::MakeLong(0, plat::WHEEL_DELTA), 0);
+    // Relaxed: the window thread learns nothing of the game's polls from this wait.
+    while (app.wheels_seen.load(std::memory_order_relaxed) < turn) std::this_thread::yield();
+    window.SendMessage(plat::WM_ACTIVATE, plat::WA_INACTIVE, 0);
+  }
+  EXPECT_EQ(app.GetInputManager().GetMouse()->GetWheel(), 0);
+  app.release_end.Set();
   app.Exit(0);
 }
 

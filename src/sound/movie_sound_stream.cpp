@@ -62,16 +62,16 @@ uint32_t CMovieSoundStream::SlotBytes(int64_t at) const {
   return static_cast<uint32_t>((at - start_at_) % ring_frames_) * block_align_;
 }
 
+uint64_t CMovieSoundStream::RingBytes(int64_t at) const { return static_cast<uint64_t>(at - start_at_) * block_align_; }
+
+int64_t CMovieSoundStream::PositionOf(uint64_t ring_bytes) const {
+  return start_at_ + static_cast<int64_t>(ring_bytes / block_align_);
+}
+
 void CMovieSoundStream::UpdateLocked() {
   const int64_t played = PlayedLocked();
-  uint32_t play = 0;
-  uint32_t write = 0;
-  buffer_->GetCurrentPosition(&play, &write);
-  const uint32_t ring_bytes = ring_frames_ * block_align_;
-  // A playing output has already taken the samples between the two cursors, and the next one,
-  // which it reads to blend into the last.
-  const int64_t lead = (write + ring_bytes - play) % ring_bytes / block_align_;
-  const int64_t writable = played + (lead > 0 ? lead + 1 : 0);
+  // What lies before the room the buffer finds, the output has taken or takes with its next mix.
+  const int64_t writable = PositionOf(buffer_->FindRoomAhead(played_at_start_, 0).start);
   if (written_end_ < writable) {
     if (started_ && !finished_ && !starving_) {
       starving_ = true;
@@ -98,14 +98,6 @@ void CMovieSoundStream::SilenceLocked(int64_t from, int64_t to) {
   buffer_->Unlock(regions);
 }
 
-void CMovieSoundStream::CopyLocked(int64_t at, const uint8_t* pcm, uint32_t frames) {
-  plat::SoundLockRegions regions;
-  if (plat::SoundFailed(buffer_->Lock(SlotBytes(at), frames * block_align_, &regions, 0))) return;
-  std::memcpy(regions.first, pcm, regions.first_bytes);
-  if (regions.second != nullptr) std::memcpy(regions.second, pcm + regions.first_bytes, regions.second_bytes);
-  buffer_->Unlock(regions);
-}
-
 uint32_t CMovieSoundStream::Write(int64_t at, const uint8_t* pcm, uint32_t bytes) {
   const std::lock_guard lock(mutex_);
   const int64_t frames = bytes / block_align_;
@@ -120,15 +112,19 @@ uint32_t CMovieSoundStream::Write(int64_t at, const uint8_t* pcm, uint32_t bytes
   // The ring holds a lap ahead of the cursor; a gap up to there is silent already.
   const int64_t room_end = PlayedLocked() + ring_frames_ - 1;
   const int64_t copied = std::clamp<int64_t>(room_end - from, 0, frames - trimmed);
-  if (copied > 0) {
-    CopyLocked(from, pcm + trimmed * block_align_, static_cast<uint32_t>(copied));
-    written_end_ = sound_end_ = from + copied;
+  // Found and copied under the mixer's lock: a mix that ran since the update moves the sound on
+  // beyond what it took, by no more than its period.
+  const plat::SoundBuffer::RoomAhead written = buffer_->WriteAhead(
+      played_at_start_, RingBytes(from), pcm + trimmed * block_align_, static_cast<uint32_t>(copied) * block_align_);
+  if (written.bytes > 0) {
+    written_end_ = sound_end_ = PositionOf(written.start + written.bytes);
     finished_ = starving_ = false;
   } else if (from > written_end_) {
     written_end_ = std::min(from, room_end);
   }
   StartWhenReadyLocked();
-  return trimmed + copied == frames ? bytes : static_cast<uint32_t>((trimmed + copied) * block_align_);
+  const int64_t taken = trimmed + written.bytes / block_align_;
+  return taken == frames ? bytes : static_cast<uint32_t>(taken * block_align_);
 }
 
 void CMovieSoundStream::StartWhenReadyLocked() {

@@ -50,9 +50,11 @@ class CMovieSoundStream {
   // goes on from where the cursor may be written again), and silence in the slots it left.
   void UpdateLocked();
   void SilenceLocked(int64_t from, int64_t to);
-  void CopyLocked(int64_t at, const uint8_t* pcm, uint32_t frames);
   void StartWhenReadyLocked();
   uint32_t SlotBytes(int64_t at) const;
+  // Sample position and bytes on the buffer's played-frame clock from the stream's start.
+  uint64_t RingBytes(int64_t at) const;
+  int64_t PositionOf(uint64_t ring_bytes) const;
 
   std::mutex mutex_;
   std::shared_ptr<plat::SoundBuffer> buffer_;

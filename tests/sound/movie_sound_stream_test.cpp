@@ -4,7 +4,9 @@
 // flush move the played position as the movie's clock needs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "sound/movie_sound_stream.h"
@@ -120,7 +122,7 @@ TEST_F(MovieSoundStreamTest, AnUnderrunIsCountedPlaysSilenceAndTheLateSoundKeeps
   EXPECT_EQ(stream_->GetUnderruns(), 1u);
   // The sound that was due meanwhile comes late: what is past is dropped, the rest is in step.
   Write(2 * kTenth, 16 * kTenth);
-  const int64_t writable = 15 * kTenth + plat::AudioDevice::kDefaultPeriodFrames + 1;
+  const int64_t writable = 15 * kTenth + 2 * plat::AudioDevice::kDefaultPeriodFrames + 1;
   EXPECT_EQ(stream_->GetDroppedFrames(), static_cast<uint64_t>(writable - 2 * kTenth));
   const std::vector<int16_t> out = Mix(3 * kTenth);
   EXPECT_EQ(Misplaced({out.begin() + (writable - 15 * kTenth), out.end()}, writable), 0);
@@ -128,6 +130,24 @@ TEST_F(MovieSoundStreamTest, AnUnderrunIsCountedPlaysSilenceAndTheLateSoundKeeps
   stream_.reset();
   EXPECT_EQ(log_.Last(), "movie sound: 1 underruns, " + std::to_string(writable - 2 * kTenth) +
                              " sample frames dropped");
+}
+
+// The output's thread mixes a period at a time as fast as it can while each write comes at the
+// played position and ends three periods on, so it lands just beyond the mix: the thread
+// sanitizer watches the two.
+TEST_F(MovieSoundStreamTest, AWriteNeverChangesWhatAMixOnTheOutputsThreadReads) {
+  Write(0, 2 * kTenth);
+  stream_->SetPlaying(true);
+  std::atomic<bool> mixed{false};
+  std::vector<int16_t> first;
+  std::thread output([&] {
+    first = Mix(2 * kTenth);
+    for (int period = 0; period < 2000; ++period) Mix(plat::AudioDevice::kDefaultPeriodFrames);
+    mixed.store(true);
+  });
+  while (!mixed.load()) Write(stream_->Position(), 3 * plat::AudioDevice::kDefaultPeriodFrames);
+  output.join();
+  EXPECT_EQ(Misplaced(first, 0), 0);
 }
 
 TEST_F(MovieSoundStreamTest, PauseHoldsThePositionAndFlushStartsAgainWhereAsked) {

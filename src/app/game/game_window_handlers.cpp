@@ -69,6 +69,9 @@ void CGameApp::EndMoviesOfWindow() {
 void CGameApp::OnDeactivateFullScreen() {
   CLockGuard guard(app_lock_);
   g_Movie.reset();
+  // No movie paints the window any more: the repaint from the screen and the game's own frames
+  // take over, whether or not the script looks at its movie again.
+  SetMoviePlaying(0);
 }
 
 int CGameApp::OnSysCommand(MessageBlock& block) {

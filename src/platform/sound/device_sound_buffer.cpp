@@ -138,9 +138,10 @@ SoundBuffer::RoomAhead SoundBuffer::FindRoomAheadLocked(uint64_t origin, uint64_
   const uint32_t align = format_.block_align;
   const uint64_t played = (played_frames_ - origin) * align;
   // The output has taken what lies between the cursors, takes as much again with its next
-  // period, and reads the frame after to blend into the last. A ring that fell behind goes on
-  // beyond them, so that what is written plays next.
-  const uint64_t start = std::max(written_end, played + 2 * uint64_t{LeadLocked()} + align);
+  // period, and reads the frame after to blend into the last; a stopped one takes nothing. A ring
+  // that fell behind goes on beyond them, so that what is written plays next.
+  const uint32_t lead = LeadLocked();
+  const uint64_t start = std::max(written_end, played + (lead > 0 ? 2 * uint64_t{lead} + align : 0));
   const uint64_t end = played + bytes_;
   return {start, static_cast<uint32_t>(end > start ? end - start : 0)};
 }

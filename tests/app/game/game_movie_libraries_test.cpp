@@ -148,13 +148,15 @@ TEST(GameMovieLibrariesTest, TheWindowsEndDeletesTheMoviePlayersBeforeTheWindowG
   EXPECT_EQ(g_Movie, nullptr);
 }
 
-TEST(GameMovieLibrariesTest, LeavingTheFullScreenDeletesOnlyTheWindowMovie) {
+TEST(GameMovieLibrariesTest, LeavingTheFullScreenDeletesOnlyTheWindowMovieAndItsPlayingMark) {
   FakeAudioBackend backend;
   SingleThreadGame game;
   g_MovieSprite = std::make_unique<CDShowSprite>();
   g_Movie = std::make_unique<CDShowMovie>();
+  game.SetMoviePlaying(2);
   game.OnDeactivateFullScreen();
   EXPECT_EQ(g_Movie, nullptr);
+  EXPECT_FALSE(game.IsMoviePlaying()) << "nothing covers the screen";
   EXPECT_NE(g_MovieSprite, nullptr);
   DeleteMoviePlayers();
 }

@@ -6,9 +6,9 @@ A unity build compiles a batch of sources as one file, so names each source keep
 batch. Reads lines "<target> <source>" and prints "<batch> <source>" for every source that goes
 into a batch of at most <size> sources whose names do not meet; the others are compiled alone:
 a source that defines a macro (itself or by the display library's internal header) or opens a
-namespace for the rest of the file, and one whose own names a header it includes declares too. A header that another source of a batch includes is
-seen by every source after it, so a source's own names must also not meet the names of the
-project's headers the others include. The names are found by the project's layout (declarations
+namespace for the rest of the file, and one whose own names a header it includes declares too. A
+header that another source of a batch includes is seen by every source after it, so a source's
+own names must also not meet the names of the project's headers the others include. The names are found by the project's layout (declarations
 start at the left margin); a clash this misses fails the build with a redefinition or a
 shadowing warning, and the source is then kept out by its SKIP_UNITY_BUILD_INCLUSION property.
 """

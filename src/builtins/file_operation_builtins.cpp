@@ -7,6 +7,7 @@
 #include "base/files/script_write_rule.h"
 #include "base/files/user_folders.h"
 #include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/file_system_ops.h"
 #include "platform/system/diagnostic_log.h"
@@ -29,8 +30,13 @@ bool IsFolderMovedIntoUserFolder(const char* source, const char* destination) {
 
 }  // namespace
 
-// The application's wait lets the window and the end in.
+// The application's wait lets the window and the end in. Once the application ends nothing new
+// starts: the script's own end code may ask again on every pass until it is stopped.
 std::uint32_t NativeRunProgram(const NativeArgs& args) {
+  if (ApplicationEnd::Noted()) {
+    ApplicationEnd::LogRefusal("a script's program is not started: the application is ending");
+    return 1;
+  }
   return RunProcess(args.Str(0), args.U8(1), g_OutsideWaitHook);
 }
 

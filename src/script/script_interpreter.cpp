@@ -18,9 +18,10 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
 
 [[gnu::noinline]] std::uint32_t SobInterpreter::CallBuiltin(CScriptContext& c, ScriptNativeFunc function, std::uint32_t number,
                                           std::uint32_t arguments) {
-  std::uint32_t result = 0;
   try {
-    result = function(NativeArgs(c.memory_, c.handles_, arguments));
+    const std::uint32_t result = function(NativeArgs(c.memory_, c.handles_, arguments));
+    c.CountBuiltinCall();
+    return result;
   } catch (const ScriptFault&) {
     throw;
   } catch (const std::exception& error) {
@@ -28,8 +29,6 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
   } catch (...) {
     throw ScriptFault::BuiltinFailed(number, "an exception of unknown type");
   }
-  c.CountBuiltinCall();
-  return result;
 }
 
 #define KVM_INLINE __attribute__((always_inline))

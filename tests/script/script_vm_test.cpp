@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
+#include "base/system/stop_check_pacer.h"
 #include "fake_clock.h"
 #include "platform/system/machine_code_map.h"
 #include "script_code_builder.h"
@@ -850,40 +852,47 @@ TEST_P(ScriptVmTest, TheStopCheckEndsARunOnTheTargetOfTheTransferThatReachedIt) 
   EXPECT_EQ(Context().TransfersUntilStopCheck(), kTransfersPerStopCheck);
 }
 
-// A built-in that takes g_call_milliseconds of the driven clock.
+// A built-in that takes g_call_milliseconds of the driven clock, after g_cheap_calls that take none.
 FakeClock* g_driven_clock = nullptr;
+std::uint32_t g_cheap_calls = 0;
 std::uint32_t g_call_milliseconds = 0;
 std::uint32_t TakeTime(const NativeArgs&) {
+  if (g_cheap_calls > 0) {
+    --g_cheap_calls;
+    return 0;
+  }
   g_driven_clock->Advance(g_call_milliseconds);
   return 0;
 }
-int g_asks = 0;
-int g_stop_at_ask = 0;
-bool StopAtNthAsk() { return ++g_asks == g_stop_at_ask; }
+bool StopAlways() { return true; }
 
 // A loop that never yields reaches the stop check: by the time where its built-in is slow
-// (within 200 ms of the clock, and not before 50 ms), by the count of transfers where it calls
-// none and the clock stands still, and right after every built-in call once the application ends.
-TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfterEachCallWhileEnding) {
+// (within 200 ms of the clock, and not before 50 ms), also right after cheap calls turn slow, by
+// the count of transfers where it calls none and the clock stands still. After the application's
+// end the run goes on for the end's time before a stop ends it.
+TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfterTheEndsTime) {
   struct Case {
     const char* name;
     bool call_builtin;
+    std::uint32_t cheap_calls;
     std::uint32_t call_milliseconds;
     bool ending;
-    int stop_at_ask;
     std::uint32_t least_passes;
     std::uint32_t most_passes;
   };
+  constexpr std::uint32_t kMs = StopCheckPacer::kMillisecondsPerAsk;
+  constexpr std::uint32_t kEndMs = StopCheckPacer::kMillisecondsToEnd;
   const Case cases[] = {
-      {"slow built-ins", true, 10, false, 1, StopCheckPacer::kMillisecondsPerAsk / 10, 200 / 10},
-      {"no built-in", false, 0, false, 1, kTransfersPerStopCheck, kTransfersPerStopCheck},
-      {"the application ending", true, 0, true, 3, 3, 3},
+      {"slow built-ins", true, 0, 10, false, kMs / 10, 200 / 10},
+      {"no built-in", false, 0, 0, false, kTransfersPerStopCheck, kTransfersPerStopCheck},
+      {"cheap built-ins, then slow ones", true, 300, 150, false, 301, 302},
+      {"slow built-ins after the end", true, 0, 10, true, kEndMs / 10, (kEndMs + kMs) / 10 + 1},
   };
   ScopedFakeClock clock;
   g_driven_clock = &clock;
   ASSERT_EQ(vm_.RegisterNative(&TakeTime), 0u);
   bool (*const previous)() = g_ScriptStopCheckHook;
-  g_ScriptStopCheckHook = &StopAtNthAsk;
+  g_ScriptStopCheckHook = &StopAlways;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptCodeBuilder code = Code();
@@ -893,14 +902,13 @@ TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfte
     code.Emit(Op::IncMem, {Data(0)});
     code.Emit(Op::Jump, {loop});
     Memory().SetWord(Data(0), 0);
+    g_cheap_calls = c.cheap_calls;
     g_call_milliseconds = c.call_milliseconds;
-    g_asks = 0;
-    g_stop_at_ask = c.stop_at_ask;
-    g_ScriptStopCheckUrgent = c.ending;
+    if (c.ending) ApplicationEnd::Note();
     Context().ResetStack();
+    Context().RestartStopCheckTime();
     EXPECT_EQ(RunCode(code), kScriptStopped);
-    g_ScriptStopCheckUrgent = false;
-    EXPECT_EQ(g_asks, c.stop_at_ask);
+    ApplicationEnd::Forget();
     EXPECT_GE(D(0), c.least_passes);
     EXPECT_LE(D(0), c.most_passes);
   }

@@ -1,5 +1,7 @@
 #include "fake_clock.h"
 
+#include "platform/system/clock_tick.h"
+
 void FakeClock::Sleep(uint32_t milliseconds) {
   sleep_count_.fetch_add(1);
   slept_milliseconds_.fetch_add(milliseconds);
@@ -9,6 +11,7 @@ void FakeClock::Sleep(uint32_t milliseconds) {
 void FakeClock::Advance(uint32_t milliseconds) {
   milliseconds_.fetch_add(milliseconds);
   counter_.fetch_add(static_cast<int64_t>(milliseconds) * (kCounterFrequency / 1000));
+  plat::NoteClockMoved();
 }
 
 

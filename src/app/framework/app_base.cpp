@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/encoding/text_encoding.h"
 #include "platform/system/diagnostic_log.h"
@@ -58,9 +58,13 @@ void CAppBase::RunMessageLoop() {
   }
 }
 
+CAppBase::CAppBase(bool threaded) : threaded_(threaded) { ApplicationEnd::Forget(); }
+
+CAppBase::~CAppBase() { ApplicationEnd::Forget(); }
+
 void CAppBase::SetQuit() {
   quit_.store(true);
-  g_ScriptStopCheckUrgent.store(true);
+  ApplicationEnd::Note();
 }
 
 bool CAppBase::LoadAccelerators(uint16_t resource_id, plat::WindowId window) {

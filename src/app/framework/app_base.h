@@ -13,10 +13,11 @@
 class CAppBase {
  public:
   // `threaded`: the main thread runs the message loop while the game runs on a worker thread.
-  explicit CAppBase(bool threaded) : threaded_(threaded) {}
+  // The end the engine below sees is this application's: none before it begins, none after it goes.
+  explicit CAppBase(bool threaded);
   CAppBase(const CAppBase&) = delete;
   CAppBase& operator=(const CAppBase&) = delete;
-  virtual ~CAppBase() = default;
+  virtual ~CAppBase();
 
   // 0 = success, else the exit code.
   virtual int Initialize() = 0;

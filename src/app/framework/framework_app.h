@@ -351,8 +351,6 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool ending_session_ = false;
   // The player closed the window while the game thread runs: it is asked to stop.
   std::atomic<bool> closing_{false};
-  // A dialog was refused while the application ends, and the log told it.
-  std::atomic<bool> refusal_logged_{false};
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};

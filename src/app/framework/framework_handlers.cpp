@@ -4,7 +4,7 @@
 
 #include "app/framework/framework_app.h"
 #include "app/framework/private_messages.h"
-#include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
 #include "base/threads/lock_guard.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/events/control_key.h"
@@ -179,7 +179,7 @@ int CFrameworkApp::OnClose(MessageBlock& /*block*/) {
   // Without a running worker nobody would close the window for it, so it closes here.
   if (IsThreaded() && worker_.IsRunning()) {
     closing_.store(true);
-    g_ScriptStopCheckUrgent.store(true);
+    ApplicationEnd::Note();
     worker_.RequestStop();
     // A box the game thread waits for would hold its end: it ends as its close ends it.
     plat::CloseOpenDialogs();

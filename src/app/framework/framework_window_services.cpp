@@ -3,6 +3,7 @@
 #include "app/framework/framework_app.h"
 #include "app/framework/app_dialog_scope.h"
 #include "app/framework/private_messages.h"
+#include "base/system/application_end.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/native_window.h"
@@ -44,7 +45,11 @@ int CFrameworkApp::ShowBox(const std::string& text, int kind, plat::WindowId own
 bool CFrameworkApp::RefusesDialog(const std::string& refusal, bool ends_own_box) {
   if (!IsEnding() || (ends_own_box && !ending_session_ && !plat::DisplayConnectionLost())) return false;
   // What the end itself had to say is always kept; a script's box asked again is told once.
-  if (ends_own_box || !refusal_logged_.exchange(true)) plat::LogDiagnostic(refusal);
+  if (ends_own_box) {
+    plat::LogDiagnostic(refusal);
+  } else {
+    ApplicationEnd::LogRefusal(refusal);
+  }
   return true;
 }
 

@@ -47,7 +47,6 @@ CGameApp::CGameApp() {
   g_AppServices = this;
   g_EndScriptFrameModesHook = &EndScriptFrameModesOfApp;
   g_ScriptStopCheckHook = &ScriptShouldStopInApp;
-  g_ScriptStopCheckUrgent.store(false);
   g_FrameProcedureHook = &RunFrameOfApp;
   g_OutsideWaitHook = &WaitOutsideTheGameOfApp;
   g_TrigTable = &trig_tables_;
@@ -82,7 +81,6 @@ CGameApp::~CGameApp() {
     g_PriorityControlOffHook = nullptr;
     g_EndScriptFrameModesHook = nullptr;
     g_ScriptStopCheckHook = nullptr;
-    g_ScriptStopCheckUrgent.store(false);
     g_FrameProcedureHook = nullptr;
     g_OutsideWaitHook = nullptr;
   }

@@ -5,6 +5,5 @@ int (*g_RestorePriorityHook)() = nullptr;
 bool (*g_PriorityControlOffHook)() = nullptr;
 void (*g_EndScriptFrameModesHook)() = nullptr;
 bool (*g_ScriptStopCheckHook)() = nullptr;
-std::atomic<bool> g_ScriptStopCheckUrgent{false};
 int (*g_FrameProcedureHook)() = nullptr;
 bool (*g_OutsideWaitHook)(const std::function<bool(std::uint32_t)>& over_within) = nullptr;

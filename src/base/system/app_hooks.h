@@ -3,7 +3,6 @@
 // and clears them when it goes; a hook is null while no application runs, as in most tests.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -19,14 +18,10 @@ extern void (*g_EndScriptFrameModesHook)();
 // Asked by a script run that has made kTransfersPerStopCheck control transfers (jumps, calls,
 // returns) since it started or was last asked, or that has run for StopCheckPacer's
 // kMillisecondsPerAsk since then, so that a script that never yields cannot hold the game: true
-// ends the run (the window was closed or the application is ending). On the window's thread the
-// application reads the window's messages here, as nothing else does while the script runs.
+// asks for the run's end (the window was closed or the application is ending; StopCheckPacer says
+// when a script run ends for it). On the window's thread the application reads the window's
+// messages here, as nothing else does while the script runs.
 extern bool (*g_ScriptStopCheckHook)();
-// Set by the application once it is ending: from then on the stop check comes right after every
-// built-in call (at the script's next transfer) and asks g_ScriptStopCheckHook whatever the time,
-// so that a script whose box or wait was refused because the program ends stops there instead of
-// asking again.
-extern std::atomic<bool> g_ScriptStopCheckUrgent;
 // The application's current frame procedure, for the waits that keep the frames going while
 // they hold the game thread inside a built-in call (the in-game message box): 0 tells them to
 // stop waiting (the game ends or returns to the title). Null while no application runs.

@@ -1,8 +1,10 @@
 #include "base/system/stop_check_pacer.h"
 
-#include <algorithm>
-
+#include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
 #include "platform/system/clock.h"
+
+StopCheckPacer::StopCheckPacer(AtTheEnd at_the_end) : at_the_end_(at_the_end) { plat::KeepClockTicking(); }
 
 bool StopCheckPacer::AskDue() { return due_ || TimeCame(plat::CoarseMilliseconds()); }
 
@@ -11,23 +13,26 @@ bool StopCheckPacer::Ask() {
   due_ = false;
   // The hook may have served the window for long (a modal question): the time runs from its end.
   asked_at_ = plat::CoarseMilliseconds();
-  return stop;
+  return stop && EndLetsStop(*asked_at_);
 }
 
 bool StopCheckPacer::LookAfterUnits() {
-  const std::uint32_t now = plat::CoarseMilliseconds();
-  units_per_look_ = now != units_looked_at_ ? 1 : std::min(2 * units_per_look_, kMostUnitsPerLook);
-  units_until_look_ = units_per_look_;
-  units_looked_at_ = now;
-  if (!due_) due_ = TimeCame(now);
+  tick_seen_ = plat::g_ClockTick.load(std::memory_order_relaxed);
+  if (!due_) due_ = TimeCame(plat::CoarseMilliseconds());
   return due_;
 }
 
 bool StopCheckPacer::TimeCame(std::uint32_t now) {
-  if (g_ScriptStopCheckUrgent.load(std::memory_order_relaxed)) return true;
   if (!asked_at_) {
     asked_at_ = now;
     return false;
   }
   return now - *asked_at_ >= kMillisecondsPerAsk;
+}
+
+bool StopCheckPacer::EndLetsStop(std::uint32_t now) const {
+  if (at_the_end_ == AtTheEnd::kStopAtOnce) return true;
+  // A stop asked for without an end (the worker told to stop) ends the run at once.
+  const std::optional<std::uint32_t> end = ApplicationEnd::NotedAt();
+  return !end || now - *end >= kMillisecondsToEnd;
 }

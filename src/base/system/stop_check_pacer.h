@@ -1,36 +1,43 @@
-// The time side of the stop check of a long run of script code or scenario commands. The run's
-// owner counts its work and asks g_ScriptStopCheckHook after so much of it, whatever each unit
-// cost; it also looks here now and then, and asks once kMillisecondsPerAsk have passed since it
-// last asked, so that a run of slow units still serves the window in time. The clock is the
-// coarse one, cheap enough for a look every few thousand control transfers; units whose cost is
-// unknown (a built-in call, a scenario command) are looked at as often as the clock says they
-// need: after each one while the clock moves between looks, after ever more of them while it
-// does not. A look costs as much as a few of the cheapest built-in calls: kMostUnitsPerLook
-// keeps it to a few hundredths of their time, at the price of a late look where slow calls
-// follow many fast ones.
+// The stop check of a long run of script code or scenario commands, and what the application's
+// end does to such a run: the one rule for both.
+//
+// A run that never yields would hold the window. Its owner counts its work and asks
+// g_ScriptStopCheckHook after so much of it, whatever each unit cost; it also asks once
+// kMillisecondsPerAsk have passed since it last asked, so that a run of slow units still serves
+// the window in time. Units whose cost is unknown (a built-in call, a scenario command) look at
+// the clock only where plat::g_ClockTick moved since their last look: one load per unit, and the
+// first look after a slow unit comes right after it, however many cheap ones came before.
+//
+// Once the application ends (ApplicationEnd::Note), boxes, dialogs and waits answer at once with
+// their close answer, each refusal logged once per text, and the hook answers that the run should
+// stop. A script run still goes on to its own end code (the scenario returns the end, the script
+// frees its frame, writes its files and ends): it is stopped only where it still runs
+// kMillisecondsToEnd after the end, so that a clean-up of a few milliseconds always completes and a
+// script that asks a refused box again ends in bounded time. A scenario run (kStopAtOnce) stops at
+// its next ask, so that the scenario returns the end to its script.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 
-#include "base/system/app_hooks.h"
+#include "platform/system/clock_tick.h"
 
 class StopCheckPacer {
  public:
   static constexpr std::uint32_t kMillisecondsPerAsk = 50;
-  static constexpr std::uint32_t kMostUnitsPerLook = 128;
+  static constexpr std::uint32_t kMillisecondsToEnd = 1000;
+
+  enum class AtTheEnd { kRunOn, kStopAtOnce };
+
+  explicit StopCheckPacer(AtTheEnd at_the_end = AtTheEnd::kRunOn);
 
   // A look after cheap work (control transfers): true when the time for an ask has come, or a
   // look after units found it.
   bool AskDue();
-  // Counts a unit of work whose cost is unknown: true, and the next AskDue too, when a look finds
-  // that the time for an ask has come. Once the application ends, every unit looks, and the time
-  // has always come.
+  // Counts a unit of work whose cost is unknown: true, and the next AskDue too, when the clock
+  // moved since the last look and the time for an ask has come.
   bool CountUnit() {
-    if (--units_until_look_ != 0 && !g_ScriptStopCheckUrgent.load(std::memory_order_relaxed)) [[likely]] {
-      return false;
-    }
+    if (plat::g_ClockTick.load(std::memory_order_relaxed) == tick_seen_) [[likely]] return false;
     return LookAfterUnits();
   }
   // The window was served without an ask (a frame pass): the time starts afresh.
@@ -43,14 +50,14 @@ class StopCheckPacer {
 
  private:
   bool LookAfterUnits();
-  // Once the application ends, always; else whether kMillisecondsPerAsk have passed since the
-  // last ask. The first look after a start afresh only starts the measure: the time before it
-  // was the window's.
+  // Whether kMillisecondsPerAsk have passed since the last ask. The first look after a start
+  // afresh only starts the measure: the time before it was the window's.
   bool TimeCame(std::uint32_t now);
+  // Whether a stop the hook asks for ends the run now.
+  bool EndLetsStop(std::uint32_t now) const;
 
+  AtTheEnd at_the_end_;
   bool due_ = false;
   std::optional<std::uint32_t> asked_at_;
-  std::uint32_t units_per_look_ = 1;
-  std::uint32_t units_until_look_ = 1;
-  std::uint32_t units_looked_at_ = 0;  // the clock at the last look after units
+  std::uint32_t tick_seen_ = 0;
 };

@@ -828,8 +828,9 @@ class CVovFrame : public CVovVM, public ITextWindowFrame, public IHostedFrame {
   std::uint32_t pause_start_ = 0;
   bool application_ending_ = false;
   std::uint32_t commands_until_stop_check_ = kCommandsPerStopCheck;
-  // A command may take long: the stop check also asks by the time.
-  StopCheckPacer stop_pacer_;
+  // A command may take long: the stop check also asks by the time. Once the application ends the
+  // run stops at its next ask, so that its script goes on to its own end.
+  StopCheckPacer stop_pacer_{StopCheckPacer::AtTheEnd::kStopAtOnce};
   bool input_allowed_ = true;
   bool buttons_shown_ = false;
   std::int32_t mouse_x_ = -1;

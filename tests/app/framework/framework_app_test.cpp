@@ -367,8 +367,8 @@ TEST_F(FrameworkAppTest, TheStartUpPublishesTheTextureObjectsDeviceAndTheCanvase
 }
 
 // Once the application is ending (WM_QUIT taken, or the window closed while the game thread
-// ends), a box would hold the closing program open until someone clicks it: the log keeps the
-// first one instead, in UTF-8, and a question answers no, as a script that asks again is told.
+// ends), a box would hold the closing program open until someone clicks it: the log keeps each
+// distinct one instead, once, in UTF-8, and a question answers no, as a script that asks again is told.
 TEST_F(FrameworkAppTest, AnEndingApplicationLogsItsBoxesInsteadOfShowingThem) {
   for (const bool closed_while_the_thread_ends : {false, true}) {
     SCOPED_TRACE(closed_while_the_thread_ends ? "closed while the game thread ends" : "quit");
@@ -389,7 +389,7 @@ TEST_F(FrameworkAppTest, AnEndingApplicationLogsItsBoxesInsteadOfShowingThem) {
     const std::vector<std::string>& lines = log_.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),
-              1);
+              2);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "message box (KVX DX Application): VOVスクリプト「TITLE」のロードに失敗。 "
                         "[not shown: the application is ending]"),

@@ -662,6 +662,11 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
           close(ends[1]);
         }
         for (const int signal : signals) kill(getpid(), signal);
+        // A script that runs on after the end is stopped once the end's time has passed on the clock.
+        while (!returned) {
+          clock_.Advance(1);
+          std::this_thread::yield();
+        }
       });
       EXPECT_EQ(game.Run("/L" + game_.EnginePath(), 1), 0);
       returned = true;

@@ -115,7 +115,9 @@ int CGameApp::DueFrameResult(bool threaded) {
 
 bool CGameApp::BeginPassOnMainThread() {
   for (;;) {
-    if (PumpMessages(game_switches_[kSwitchMouseMoves] != 0) != 0) return false;
+    // The quit may have been taken by a pump inside the script's run (its stop check, a wait): a
+    // frame after the end answers at once that the run is over.
+    if (IsEnding() || PumpMessages(game_switches_[kSwitchMouseMoves] != 0) != 0) return false;
     if (GetFatalError() != 0 || restart_.load() != 0) return false;
     timers_.Advance(ReadMillisecondClock());
     if (!InactiveWait()) return true;
@@ -177,7 +179,7 @@ int CGameApp::FrameThreadedCanvas() { return FrameThreadedLoop(true); }
 // thread through the blocking-wait flag when it needs the game to hold still.
 int CGameApp::FrameThreadedLoop(bool canvas) {
   for (;;) {
-    if (!GetWorkerThread().ShouldContinue()) return kFrameStop;
+    if (!GetWorkerThread().ShouldContinue() || IsEnding()) return kFrameStop;
     if (ParkWhileBlockingWait()) continue;
     if (restart_.load() != 0) return kFrameStop;
     BeginGameThreadPass();

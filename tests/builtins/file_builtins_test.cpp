@@ -10,6 +10,7 @@
 
 #include "base/files/file.h"
 #include "base/files/script_write_rule.h"
+#include "base/system/application_end.h"
 #include "builtin_call.h"
 #include "builtins/file_handle_builtins.h"
 #include "platform/files/file_handle.h"
@@ -174,7 +175,7 @@ TEST_F(FileBuiltinsTest, WritesOutsideTheSaveFolderOrThroughALinkOutOfItAreRefus
 }
 
 // A program that came with the game starts (control) and stays as it came: no script opens it for
-// writing, copies over it or moves it. One in a folder a script moved does not start, and neither
+// writing, copies over it or moves it, and none starts while the application ends. One in a folder a script moved does not start, and neither
 // does a "#!" text that the system would hand to a shell.
 TEST_F(FileBuiltinsTest, ProgramsAreNeverChangedByScriptsAndThoseMovedOrNotOfThisMachineDoNotStart) {
   const std::string marker = std::string(KESTRUNE_CODE_MARKER_DIR) + "/marker";
@@ -188,6 +189,11 @@ TEST_F(FileBuiltinsTest, ProgramsAreNeverChangedByScriptsAndThoseMovedOrNotOfThi
   EXPECT_EQ(Call(161, {Text("TOOLS\\RUN shipped"), 1}), 0u);
   EXPECT_EQ(game_.ReadFile("TOOLS/ran"), "shipped");
   std::filesystem::remove(game_.HostPath() + "TOOLS/ran");
+  // Nothing starts once the application ends: a script's end code may ask again on every pass.
+  ApplicationEnd::Note();
+  EXPECT_EQ(Call(161, {Text("TOOLS\\RUN ending"), 1}), 1u);
+  ApplicationEnd::Forget();
+  EXPECT_FALSE(game_.Exists("TOOLS/ran"));
 
   const std::uint32_t file = NewFile();
   EXPECT_EQ(Call(131, {file, Text("TOOLS\\KEPT")}), kFileNoObject);

@@ -104,8 +104,10 @@ class CScriptContext {
   bool StopCheckAtTransfer();
   // Asks the stop check now: true ends the run.
   bool AskStopCheck();
-  // Counts a built-in call that has returned: a built-in may take long, so where the clock says
-  // that the stop check is due, the next transfer asks it.
+  // Counts a built-in call as it begins: a built-in may take long, so where the clock moved since
+  // the last call (the time of the calls before is seen) and says that the stop check is due, the
+  // transfer after this call asks it. Before the call, not after: the look then costs no more than
+  // a load and a compare beside the call.
   void CountBuiltinCall() {
     if (stop_pacer_.CountUnit()) transfers_until_stop_check_ = 1;
   }

@@ -18,10 +18,9 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
 
 [[gnu::noinline]] std::uint32_t SobInterpreter::CallBuiltin(CScriptContext& c, ScriptNativeFunc function, std::uint32_t number,
                                           std::uint32_t arguments) {
+  c.CountBuiltinCall();
   try {
-    const std::uint32_t result = function(NativeArgs(c.memory_, c.handles_, arguments));
-    c.CountBuiltinCall();
-    return result;
+    return function(NativeArgs(c.memory_, c.handles_, arguments));
   } catch (const ScriptFault&) {
     throw;
   } catch (const std::exception& error) {

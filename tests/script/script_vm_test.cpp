@@ -885,8 +885,8 @@ TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfte
   const Case cases[] = {
       {"slow built-ins", true, 0, 10, false, kMs / 10, 200 / 10},
       {"no built-in", false, 0, 0, false, kTransfersPerStopCheck, kTransfersPerStopCheck},
-      {"cheap built-ins, then slow ones", true, 300, 150, false, 301, 302},
-      {"slow built-ins after the end", true, 0, 10, true, kEndMs / 10, (kEndMs + kMs) / 10 + 1},
+      {"cheap built-ins, then slow ones", true, 300, 150, false, 301, 303},
+      {"slow built-ins after the end", true, 0, 10, true, kEndMs / 10, (kEndMs + kMs) / 10 + 2},
   };
   ScopedFakeClock clock;
   g_driven_clock = &clock;

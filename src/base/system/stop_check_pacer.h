@@ -6,7 +6,7 @@
 // kMillisecondsPerAsk have passed since it last asked, so that a run of slow units still serves
 // the window in time. Units whose cost is unknown (a built-in call, a scenario command) look at
 // the clock only where plat::g_ClockTick moved since their last look: one load per unit, and the
-// first look after a slow unit comes right after it, however many cheap ones came before.
+// first look after a slow unit comes with the next unit, however many cheap ones came before.
 //
 // Once the application ends (ApplicationEnd::Note), boxes, dialogs and waits answer at once with
 // their close answer, each refusal logged once per text, and the hook answers that the run should

@@ -1,5 +1,8 @@
 #include "platform/system/clock_tick.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -14,12 +17,21 @@ void KeepClockTicking() {
   // Detached: the thread touches nothing but the word, which outlives it, and a forked child that
   // exits has no thread to join.
   std::call_once(started, [] {
+    // The thread takes no signal: one it left unblocked could take a request to end the program,
+    // which the program reads from a descriptor, and end it at once. It starts with the mask it
+    // is made under.
+    sigset_t every_signal;
+    sigset_t previous;
+    sigfillset(&every_signal);
+    pthread_sigmask(SIG_SETMASK, &every_signal, &previous);
     std::thread([] {
+      pthread_setname_np(pthread_self(), "clock tick");
       for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kClockTickMilliseconds));
         NoteClockMoved();
       }
     }).detach();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   });
 }
 

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
 #include "fake_clock.h"
+#include "platform/system/clock_tick.h"
 
 TEST(PlatformClock, MonotonicClockMovesForwardAndResolvesMilliseconds) {
   const int64_t counter_before = plat::CounterReading();
@@ -43,4 +51,29 @@ TEST(PlatformClock, AnInstalledFakeClockServesEveryReadAndEverySleep) {
   // The monotonic clock is back: it does not read the fake's small value.
   EXPECT_LT(plat::PreciseMilliseconds() - real_before, 60'000u);
   EXPECT_EQ(plat::CounterFrequency(), 1'000'000'000);
+}
+
+// The ticking word moves on by itself, from a thread that takes no signal: a request to end the
+// program is left to the descriptor that reads it, whichever thread the kernel would pick.
+TEST(PlatformClock, TheTickingWordMovesOnFromAThreadThatTakesNoSignal) {
+  plat::KeepClockTicking();
+  const uint32_t before = plat::g_ClockTick.load();
+  for (int wait = 0; wait < 500 && plat::g_ClockTick.load() == before; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(plat::kClockTickMilliseconds));
+  }
+  EXPECT_NE(plat::g_ClockTick.load(), before);
+  int tickers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "clock tick") continue;
+    ++tickers;
+    std::ifstream status(task.path() / "status");
+    unsigned long long blocked = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
+    }
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) EXPECT_NE(blocked & (1ULL << (signal - 1)), 0u) << signal;
+  }
+  EXPECT_EQ(tickers, 1);
 }

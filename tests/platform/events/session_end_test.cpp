@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/files/file_system_ops.h"
@@ -20,6 +21,7 @@
 #include "platform/system/hang_ups.h"
 #include "platform/window/display_wait.h"
 #include "support/temp_game_folder.h"
+#include "support/thread_status.h"
 
 namespace {
 
@@ -59,10 +61,7 @@ TEST(SessionEndTest, AProgramStartedMeanwhileStartsWithEverySignalAtItsDefaultAn
     }
   });
   const std::string status = folder.ReadFile("status");
-  const auto signals = [&status](const std::string& line) {
-    const std::size_t at = status.find(line + ":\t");
-    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + line.size() + 2, 16), nullptr, 16);
-  };
+  const auto signals = [&status](std::string_view field) { return test_support::StatusSignals(status, field); };
   // The C library keeps the signals from 32 to below SIGRTMIN for itself, and ignores them in
   // what it starts.
   const unsigned long long library_own = ((1ull << (SIGRTMIN - 1)) - 1) & ~((1ull << 31) - 1);

@@ -20,6 +20,7 @@
 #include "platform/system/clock.h"
 #include "support/log_capture.h"
 #include "support/scoped_environment.h"
+#include "support/thread_status.h"
 
 namespace {
 
@@ -107,16 +108,7 @@ TEST(AudioDeviceTest, ASoundPlayedAfterTheDevicePausedStartsWithItsFirstSample) 
 }
 
 // How many of SDL's audio threads (named "SDLAudioP" and the device's number) run.
-int RunningAudioThreads() {
-  int count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.starts_with("SDLAudioP")) ++count;
-  }
-  return count;
-}
+int RunningAudioThreads() { return static_cast<int>(test_support::ThreadsNamed("SDLAudioP").size()); }
 
 // SDL's thread names itself once it runs: waits (at most ten seconds) until `count` run.
 bool AudioThreadsComeTo(int count) {

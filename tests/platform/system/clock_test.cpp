@@ -6,11 +6,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_clock.h"
 #include "platform/system/clock_tick.h"
+#include "support/thread_status.h"
 
 TEST(PlatformClock, MonotonicClockMovesForwardAndResolvesMilliseconds) {
   const int64_t counter_before = plat::CounterReading();
@@ -62,18 +65,9 @@ TEST(PlatformClock, TheTickingWordMovesOnFromAThreadThatTakesNoSignal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(plat::kClockTickMilliseconds));
   }
   EXPECT_NE(plat::g_ClockTick.load(), before);
-  int tickers = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (!std::getline(comm, name) || name != "clock tick") continue;
-    ++tickers;
-    std::ifstream status(task.path() / "status");
-    unsigned long long blocked = 0;
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
-    }
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) EXPECT_NE(blocked & (1ULL << (signal - 1)), 0u) << signal;
-  }
-  EXPECT_EQ(tickers, 1);
+  const std::vector<std::filesystem::path> tickers = test_support::ThreadsNamed("clock tick");
+  ASSERT_EQ(tickers.size(), 1u);
+  const std::string status{std::istreambuf_iterator<char>(std::ifstream(tickers[0] / "status").rdbuf()), {}};
+  const unsigned long long blocked = test_support::StatusSignals(status, "SigBlk");
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) EXPECT_NE(blocked & (1ULL << (signal - 1)), 0u) << signal;
 }

@@ -72,6 +72,7 @@ class StepClock : public plat::ClockSource {
  public:
   std::uint32_t PreciseMilliseconds() override { return now_; }
   std::uint32_t CoarseMilliseconds() override { return now_; }
+  std::uint32_t ThreadMilliseconds() override { return now_; }
   std::optional<std::uint32_t> TimerMinimumPeriod() override { return 1; }
   std::int64_t CounterFrequency() override { return 1000; }
   std::int64_t CounterReading() override { return now_; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/system/clock_tick.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/system/executable_memory.h"
 #include "script/script_interpreter.h"
@@ -67,6 +68,7 @@ std::uint32_t CScriptContext::InterpretSteps(std::uint64_t max_instructions) {
 }
 
 std::uint32_t CScriptContext::Execute(bool counted, std::uint64_t max_instructions) {
+  const plat::ClockTicking ticking;
   if (use_translated_ && translations_ != nullptr) return SobTranslatedRun::Execute(*this, counted, max_instructions);
   return counted ? SobInterpreter::Execute(*this, max_instructions) : SobInterpreter::Execute(*this);
 }

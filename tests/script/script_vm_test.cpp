@@ -852,16 +852,22 @@ TEST_P(ScriptVmTest, TheStopCheckEndsARunOnTheTargetOfTheTransferThatReachedIt) 
   EXPECT_EQ(Context().TransfersUntilStopCheck(), kTransfersPerStopCheck);
 }
 
-// A built-in that takes g_call_milliseconds of the driven clock, after g_cheap_calls that take none.
+// A built-in that takes g_call_milliseconds of the driven clock, after g_cheap_calls that take none;
+// a held call takes them in wall time only (a stalled disk).
 FakeClock* g_driven_clock = nullptr;
 std::uint32_t g_cheap_calls = 0;
 std::uint32_t g_call_milliseconds = 0;
+bool g_call_held = false;
 std::uint32_t TakeTime(const NativeArgs&) {
   if (g_cheap_calls > 0) {
     --g_cheap_calls;
     return 0;
   }
-  g_driven_clock->Advance(g_call_milliseconds);
+  if (g_call_held) {
+    g_driven_clock->Hold(g_call_milliseconds);
+  } else {
+    g_driven_clock->Advance(g_call_milliseconds);
+  }
   return 0;
 }
 bool StopAlways() { return true; }
@@ -869,24 +875,26 @@ bool StopAlways() { return true; }
 // A loop that never yields reaches the stop check: by the time where its built-in is slow
 // (within 200 ms of the clock, and not before 50 ms), also right after cheap calls turn slow, by
 // the count of transfers where it calls none and the clock stands still. After the application's
-// end the run goes on for the end's time before a stop ends it.
+// end, and 3 s in which the end's own writes held the game, the script's own run goes on for at
+// least 0.9 s and at most 2 s; a run held in wall time ends after 9 to 15 s.
 TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfterTheEndsTime) {
   struct Case {
     const char* name;
     bool call_builtin;
     std::uint32_t cheap_calls;
     std::uint32_t call_milliseconds;
+    bool held;
     bool ending;
     std::uint32_t least_passes;
     std::uint32_t most_passes;
   };
   constexpr std::uint32_t kMs = StopCheckPacer::kMillisecondsPerAsk;
-  constexpr std::uint32_t kEndMs = StopCheckPacer::kMillisecondsToEnd;
   const Case cases[] = {
-      {"slow built-ins", true, 0, 10, false, kMs / 10, 200 / 10},
-      {"no built-in", false, 0, 0, false, kTransfersPerStopCheck, kTransfersPerStopCheck},
-      {"cheap built-ins, then slow ones", true, 300, 150, false, 301, 303},
-      {"slow built-ins after the end", true, 0, 10, true, kEndMs / 10, (kEndMs + kMs) / 10 + 2},
+      {"slow built-ins", true, 0, 10, false, false, kMs / 10, 200 / 10},
+      {"no built-in", false, 0, 0, false, false, kTransfersPerStopCheck, kTransfersPerStopCheck},
+      {"cheap built-ins, then slow ones", true, 300, 150, false, false, 301, 303},
+      {"slow built-ins after the end", true, 0, 10, false, true, 900 / 10, 2000 / 10},
+      {"held built-ins after the end", true, 0, 500, true, true, 9000 / 500, 15000 / 500},
   };
   ScopedFakeClock clock;
   g_driven_clock = &clock;
@@ -904,7 +912,11 @@ TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfte
     Memory().SetWord(Data(0), 0);
     g_cheap_calls = c.cheap_calls;
     g_call_milliseconds = c.call_milliseconds;
-    if (c.ending) ApplicationEnd::Note();
+    g_call_held = c.held;
+    if (c.ending) {
+      ApplicationEnd::Note();
+      clock.Hold(3000);
+    }
     Context().ResetStack();
     Context().RestartStopCheckTime();
     EXPECT_EQ(RunCode(code), kScriptStopped);

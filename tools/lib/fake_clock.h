@@ -15,6 +15,8 @@ class FakeClock : public plat::ClockSource {
 
   uint32_t PreciseMilliseconds() override { return milliseconds_.load(); }
   uint32_t CoarseMilliseconds() override { return milliseconds_.load(); }
+  // The calling thread ran all the time the clock moved on, but for the holds.
+  uint32_t ThreadMilliseconds() override { return milliseconds_.load() - held_milliseconds_.load(); }
   std::optional<uint32_t> TimerMinimumPeriod() override { return 1; }
   int64_t CounterFrequency() override { return has_counter_.load() ? kCounterFrequency : 0; }
   int64_t CounterReading() override { return counter_.load(); }
@@ -24,6 +26,11 @@ class FakeClock : public plat::ClockSource {
 
   // Moves the millisecond clock and the counter on together.
   void Advance(uint32_t milliseconds);
+  // Moves the clock on while the thread does not run (a stop, a stalled disk).
+  void Hold(uint32_t milliseconds) {
+    held_milliseconds_.fetch_add(milliseconds);
+    Advance(milliseconds);
+  }
   // Sets the millisecond clock alone (the counter keeps its reading).
   void SetMilliseconds(uint32_t milliseconds) { milliseconds_.store(milliseconds); }
   void SetCounterAvailable(bool available) { has_counter_.store(available); }
@@ -33,6 +40,7 @@ class FakeClock : public plat::ClockSource {
 
  private:
   std::atomic<uint32_t> milliseconds_{1000};
+  std::atomic<uint32_t> held_milliseconds_{0};
   std::atomic<int64_t> counter_{1'000'000'000};
   std::atomic<bool> has_counter_{true};
   std::atomic<uint32_t> sleep_count_{0};

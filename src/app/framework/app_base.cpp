@@ -63,8 +63,10 @@ CAppBase::CAppBase(bool threaded) : threaded_(threaded) { ApplicationEnd::Forget
 CAppBase::~CAppBase() { ApplicationEnd::Forget(); }
 
 void CAppBase::SetQuit() {
-  quit_.store(true);
+  // The end first: a stop check that sees the quit also sees the end, and lets the script's end
+  // code run.
   ApplicationEnd::Note();
+  quit_.store(true);
 }
 
 bool CAppBase::LoadAccelerators(uint16_t resource_id, plat::WindowId window) {

@@ -22,6 +22,7 @@
 #include "platform/sound/audio_output.h"
 #include "platform/window/menu_overlay.h"
 #include "platform/files/single_instance.h"
+#include "base/system/application_end.h"
 #include "base/threads/critical_section.h"
 #include "base/threads/game_thread_gate.h"
 #include "base/input/cursor_motion.h"
@@ -254,8 +255,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   bool IsFullScreen() const { return full_screen_; }
   bool IsMoviePlaying() const { return movie_playing_.load() != 0; }
   // The game is ending: the quit is set, or the player closed the window of a game thread that
-  // is still ending.
-  bool IsEnding() const { return HasQuit() || closing_.load(); }
+  // is still ending. The one record of it is the engine's, which the running scripts read too.
+  bool IsEnding() const { return ApplicationEnd::Noted(); }
   // Whether a dialog (`refusal`: its line in the log) must not open: once the application is
   // ending, but for a box the end itself shows (`ends_own_box`), which waits for the player
   // unless the session ends or the display is lost. The log tells each of those, and of the
@@ -349,8 +350,6 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   std::atomic<uint8_t> fatal_error_{0};
   // The session ends (a log-off, a request to end the program): nothing may hold the end up.
   bool ending_session_ = false;
-  // The player closed the window while the game thread runs: it is asked to stop.
-  std::atomic<bool> closing_{false};
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};

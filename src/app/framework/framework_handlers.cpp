@@ -178,7 +178,6 @@ int CFrameworkApp::OnPaint(MessageBlock& /*block*/) {
 int CFrameworkApp::OnClose(MessageBlock& /*block*/) {
   // Without a running worker nobody would close the window for it, so it closes here.
   if (IsThreaded() && worker_.IsRunning()) {
-    closing_.store(true);
     ApplicationEnd::Note();
     worker_.RequestStop();
     // A box the game thread waits for would hold its end: it ends as its close ends it.

@@ -22,6 +22,13 @@ extern void (*g_EndScriptFrameModesHook)();
 // when a script run ends for it). On the window's thread the application reads the window's
 // messages here, as nothing else does while the script runs.
 extern bool (*g_ScriptStopCheckHook)();
+// A built-in call that must wait never sleeps on its own: it waits through one of the two hooks
+// below, which read the window and answer the end. One that waits for the player or for the game's
+// own time (an in-game box, the scenario's waits for a click or a timed pass) runs whole frames
+// through g_FrameProcedureHook, each with its frame wait (the sleep to the next frame's time), so
+// the game goes on drawing meanwhile. One that waits for something outside the game (a program the
+// script started) runs no frame and uses g_OutsideWaitHook, a slice at a time.
+//
 // The application's current frame procedure, for the waits that keep the frames going while
 // they hold the game thread inside a built-in call (the in-game message box): 0 tells them to
 // stop waiting (the game ends or returns to the title). Null while no application runs.

@@ -9,35 +9,38 @@
 
 namespace {
 
-// The moment in the low word, bit 32 set once noted: one atomic word, so that noting needs no lock.
-constexpr std::uint64_t kNotedBit = std::uint64_t{1} << 32;
-std::atomic<std::uint64_t> g_noted_end{0};
+std::atomic<bool> g_noted{false};
 
-std::mutex g_refusals_mutex;
+std::mutex g_mutex;
+// The clocks' readings at the script run's first stop check after the end.
+std::optional<ApplicationEnd::RunOn> g_run_on_start;
 std::set<std::string> g_refusals_logged;
 
 }  // namespace
 
-void ApplicationEnd::Note() {
-  std::uint64_t none = 0;
-  g_noted_end.compare_exchange_strong(none, kNotedBit | plat::CoarseMilliseconds());
-}
+void ApplicationEnd::Note() { g_noted.store(true); }
 
 void ApplicationEnd::Forget() {
-  g_noted_end.store(0);
-  const std::lock_guard lock(g_refusals_mutex);
+  const std::lock_guard lock(g_mutex);
+  g_noted.store(false);
+  g_run_on_start.reset();
   g_refusals_logged.clear();
 }
 
-std::optional<std::uint32_t> ApplicationEnd::NotedAt() {
-  const std::uint64_t noted = g_noted_end.load(std::memory_order_relaxed);
-  if ((noted & kNotedBit) == 0) return std::nullopt;
-  return static_cast<std::uint32_t>(noted);
+bool ApplicationEnd::Noted() { return g_noted.load(std::memory_order_relaxed); }
+
+std::optional<ApplicationEnd::RunOn> ApplicationEnd::ScriptRunOn() {
+  const std::lock_guard lock(g_mutex);
+  if (!g_noted.load()) return std::nullopt;
+  const RunOn now{plat::ThreadMilliseconds(), plat::CoarseMilliseconds()};
+  if (!g_run_on_start) g_run_on_start = now;
+  return RunOn{now.own_milliseconds - g_run_on_start->own_milliseconds,
+               now.wall_milliseconds - g_run_on_start->wall_milliseconds};
 }
 
 void ApplicationEnd::LogRefusal(const std::string& refusal) {
   {
-    const std::lock_guard lock(g_refusals_mutex);
+    const std::lock_guard lock(g_mutex);
     if (!g_refusals_logged.insert(refusal).second) return;
   }
   plat::LogDiagnostic(refusal);

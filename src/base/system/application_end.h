@@ -1,5 +1,6 @@
-// The application's end as the engine below the shell sees it: when it began, and which refusals
-// were logged since. What a running script may still do after it is StopCheckPacer's rule.
+// The application's end as the engine below the shell sees it: whether it began, how long the
+// script run has gone on since, and which refusals were logged since. What a running script may
+// still do after it is StopCheckPacer's rule.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,21 @@
 
 class ApplicationEnd {
  public:
-  // The application begins to end (the quit, the window's close): the first call keeps the
-  // moment on the coarse clock, later ones keep the first. Safe from any thread.
+  // The script run's time since its first stop check after the end, which starts both counts.
+  struct RunOn {
+    // The game thread's own processor time: what a slow disk, a stop or a busy machine held it
+    // does not count.
+    std::uint32_t own_milliseconds;
+    std::uint32_t wall_milliseconds;
+  };
+
+  // The application begins to end (the quit, the window's close). Safe from any thread.
   static void Note();
   // A new application, or its object gone: no end, nothing logged.
   static void Forget();
-  static std::optional<std::uint32_t> NotedAt();
-  static bool Noted() { return NotedAt().has_value(); }
+  static bool Noted();
+  // Empty while no end is noted. Asked on the thread that runs the scripts, whose time it counts.
+  static std::optional<RunOn> ScriptRunOn();
   // Logs what a box, dialog or wait refused since the end would have said, once per distinct text:
   // a script that asks the same again does not grow the log, another refusal is still told.
   static void LogRefusal(const std::string& refusal);

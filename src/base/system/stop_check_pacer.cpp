@@ -4,8 +4,6 @@
 #include "base/system/application_end.h"
 #include "platform/system/clock.h"
 
-StopCheckPacer::StopCheckPacer(AtTheEnd at_the_end) : at_the_end_(at_the_end) { plat::KeepClockTicking(); }
-
 bool StopCheckPacer::AskDue() { return due_ || TimeCame(plat::CoarseMilliseconds()); }
 
 bool StopCheckPacer::Ask() {
@@ -13,7 +11,7 @@ bool StopCheckPacer::Ask() {
   due_ = false;
   // The hook may have served the window for long (a modal question): the time runs from its end.
   asked_at_ = plat::CoarseMilliseconds();
-  return stop && EndLetsStop(*asked_at_);
+  return stop && EndLetsStop();
 }
 
 bool StopCheckPacer::LookAfterUnits() {
@@ -30,9 +28,10 @@ bool StopCheckPacer::TimeCame(std::uint32_t now) {
   return now - *asked_at_ >= kMillisecondsPerAsk;
 }
 
-bool StopCheckPacer::EndLetsStop(std::uint32_t now) const {
+bool StopCheckPacer::EndLetsStop() const {
   if (at_the_end_ == AtTheEnd::kStopAtOnce) return true;
   // A stop asked for without an end (the worker told to stop) ends the run at once.
-  const std::optional<std::uint32_t> end = ApplicationEnd::NotedAt();
-  return !end || now - *end >= kMillisecondsToEnd;
+  const std::optional<ApplicationEnd::RunOn> run_on = ApplicationEnd::ScriptRunOn();
+  return !run_on || run_on->own_milliseconds >= kOwnMillisecondsToEnd ||
+         run_on->wall_milliseconds >= kWallMillisecondsToEnd;
 }

@@ -4,6 +4,7 @@
 
 #include "base/settings/game_settings.h"
 #include "novel/scenario/vov_command_record.h"
+#include "platform/system/clock_tick.h"
 #include "platform/system/diagnostic_log.h"
 
 CVovFrame* g_VovFrame = nullptr;
@@ -60,6 +61,7 @@ std::uint32_t CVovFrame::Refuse(const std::string& why) {
 
 std::int32_t CVovFrame::RunScript() {
   if (TransientCount() == 0) return kRunNoMainScript;
+  const plat::ClockTicking ticking;
   for (;;) {
     if (has_pending_insert_) {
       if (pending_at_ < pending_insert_.size()) {

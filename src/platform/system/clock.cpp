@@ -29,6 +29,7 @@ class MonotonicClockSource final : public ClockSource {
 
   uint32_t PreciseMilliseconds() override { return WrappingMilliseconds(CLOCK_MONOTONIC); }
   uint32_t CoarseMilliseconds() override { return WrappingMilliseconds(CLOCK_MONOTONIC_COARSE); }
+  uint32_t ThreadMilliseconds() override { return WrappingMilliseconds(CLOCK_THREAD_CPUTIME_ID); }
 
   std::optional<uint32_t> TimerMinimumPeriod() override {
     timespec resolution{};
@@ -74,6 +75,7 @@ ClockSource* InstallClockSource(ClockSource* source) {
 
 uint32_t PreciseMilliseconds() { return Installed().PreciseMilliseconds(); }
 uint32_t CoarseMilliseconds() { return Installed().CoarseMilliseconds(); }
+uint32_t ThreadMilliseconds() { return Installed().ThreadMilliseconds(); }
 std::optional<uint32_t> TimerMinimumPeriod() { return Installed().TimerMinimumPeriod(); }
 int64_t CounterFrequency() { return Installed().CounterFrequency(); }
 int64_t CounterReading() { return Installed().CounterReading(); }

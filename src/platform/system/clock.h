@@ -1,5 +1,5 @@
-// The clocks the engine reads: two millisecond clocks (unsigned 32-bit, wrapping), a
-// high-resolution counter, the timer resolution and sleeping. Every read goes through one
+// The clocks the engine reads: two millisecond clocks (unsigned 32-bit, wrapping), the calling
+// thread's own time, a high-resolution counter, the timer resolution and sleeping. Every read goes through one
 // installed clock source, so that tests can put a fake clock in place of the monotonic clock
 // for the whole program, sleeping included.
 #pragma once
@@ -17,6 +17,9 @@ class ClockSource {
   virtual uint32_t PreciseMilliseconds() = 0;
   // Milliseconds as a coarse, cheaper clock ticks them.
   virtual uint32_t CoarseMilliseconds() = 0;
+  // Milliseconds of processor time the calling thread has used: the time it ran, not the time a
+  // busy machine, a stop or a wait held it.
+  virtual uint32_t ThreadMilliseconds() = 0;
   // The finest period in milliseconds that the precise clock resolves; empty when unknown.
   virtual std::optional<uint32_t> TimerMinimumPeriod() = 0;
   // Counter ticks per second; 0 when there is no high-resolution counter.
@@ -34,6 +37,7 @@ ClockSource* InstallClockSource(ClockSource* source);
 
 uint32_t PreciseMilliseconds();
 uint32_t CoarseMilliseconds();
+uint32_t ThreadMilliseconds();
 std::optional<uint32_t> TimerMinimumPeriod();
 int64_t CounterFrequency();
 int64_t CounterReading();

@@ -17,6 +17,7 @@
 #include "base/input/input_manager.h"
 #include "base/numbers/little_endian.h"
 #include "base/system/app_hooks.h"
+#include "base/system/application_end.h"
 #include "base/threads/worker_thread.h"
 #include "builtins/builtin_table.h"
 #include "fake_clock.h"
@@ -429,6 +430,20 @@ TEST_F(GameRunTest, TheEndOfTheScriptsEndsTheRunQuietly) {
   clock_.Advance(17);
   EXPECT_EQ(threaded.OnThreadStep(), -1);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// A frame after the end answers that the run is over in both modes, also while the game thread
+// has not been told to stop.
+TEST_F(GameRunTest, AFrameAfterTheEndEndsTheRunInBothModes) {
+  WriteScript("MAIN", kCountingScript);
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded);
+    TestGame game(threaded);
+    Start(game);
+    ApplicationEnd::Note();
+    clock_.Advance(kTwoFramesLate);
+    EXPECT_EQ(game.RunFrame(), CGameApp::kFrameStop);
+  }
 }
 
 TEST_F(GameRunTest, TheStartOfMainReportsWhyItCannotRun) {

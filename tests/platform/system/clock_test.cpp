@@ -33,6 +33,10 @@ TEST(PlatformClock, MonotonicClockMovesForwardAndResolvesMilliseconds) {
   const uint32_t precise_after = plat::PreciseMilliseconds();
   EXPECT_GE(static_cast<int32_t>(precise_after - coarse), 0);
   EXPECT_LT(static_cast<int32_t>(precise_before - coarse), 100);
+  // The thread's own time counts its work, not its sleep.
+  const uint32_t own_before = plat::ThreadMilliseconds();
+  plat::SleepMilliseconds(100);
+  EXPECT_LT(plat::ThreadMilliseconds() - own_before, 50u);
 }
 
 TEST(PlatformClock, AnInstalledFakeClockServesEveryReadAndEverySleep) {
@@ -56,15 +60,24 @@ TEST(PlatformClock, AnInstalledFakeClockServesEveryReadAndEverySleep) {
   EXPECT_EQ(plat::CounterFrequency(), 1'000'000'000);
 }
 
-// The ticking word moves on by itself, from a thread that takes no signal: a request to end the
-// program is left to the descriptor that reads it, whichever thread the kernel would pick.
-TEST(PlatformClock, TheTickingWordMovesOnFromAThreadThatTakesNoSignal) {
-  plat::KeepClockTicking();
-  const uint32_t before = plat::g_ClockTick.load();
-  for (int wait = 0; wait < 500 && plat::g_ClockTick.load() == before; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(plat::kClockTickMilliseconds));
+// The ticking word moves on by itself while a run is on, from a thread that takes no signal: a
+// request to end the program is left to the descriptor that reads it, whichever thread the kernel
+// would pick. Once no run is on, the word stands still: the idle program is not woken.
+TEST(PlatformClock, TheTickingWordMovesOnWhileARunIsOnFromAThreadThatTakesNoSignal) {
+  const auto stands_still_for = [](std::chrono::milliseconds span) {
+    const uint32_t before = plat::g_ClockTick.load();
+    std::this_thread::sleep_for(span);
+    return plat::g_ClockTick.load() == before;
+  };
+  {
+    const plat::ClockTicking ticking;
+    int tries = 0;
+    while (tries < 50 && stands_still_for(std::chrono::milliseconds(100))) ++tries;
+    EXPECT_LT(tries, 50);
   }
-  EXPECT_NE(plat::g_ClockTick.load(), before);
+  int tries = 0;
+  while (tries < 50 && !stands_still_for(std::chrono::milliseconds(100))) ++tries;
+  EXPECT_LT(tries, 50);
   const std::vector<std::filesystem::path> tickers = test_support::ThreadsNamed("clock tick");
   ASSERT_EQ(tickers.size(), 1u);
   const std::string status{std::istreambuf_iterator<char>(std::ifstream(tickers[0] / "status").rdbuf()), {}};

@@ -915,7 +915,7 @@ TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfte
     g_call_held = c.held;
     if (c.ending) {
       ApplicationEnd::Note();
-      clock.Hold(3000);
+      clock.Advance(3000);
     }
     Context().ResetStack();
     Context().RestartStopCheckTime();

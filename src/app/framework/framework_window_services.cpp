@@ -5,7 +5,9 @@
 #include "app/framework/private_messages.h"
 #include "base/system/application_end.h"
 #include "platform/dialogs/system_message_box.h"
+#include "platform/system/clock.h"
 #include "platform/system/diagnostic_log.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
 #include "platform/window/x11_display.h"
 
@@ -106,7 +108,10 @@ int32_t CFrameworkApp::SendFromGameThread(uint32_t message, uint32_t wparam, int
                                           plat::RequestPayload* payload) {
   drawing_allowed_.store(0);
   OnEnterModal();
+  const bool across_threads = !plat::MessageQueue::Instance().OnWindowThread();
+  const uint32_t sent_at = plat::PreciseMilliseconds();
   const int32_t result = main_window_.SendMessage(message, wparam, lparam, payload);
+  if (across_threads) ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
   drawing_allowed_.store(1);
   OnLeaveModal();
   return result;

@@ -14,6 +14,7 @@ std::atomic<bool> g_noted{false};
 std::mutex g_mutex;
 // The clocks' readings at the script run's first stop check after the end.
 std::optional<ApplicationEnd::RunOn> g_run_on_start;
+std::uint32_t g_request_waits = 0;
 std::set<std::string> g_refusals_logged;
 
 }  // namespace
@@ -24,6 +25,7 @@ void ApplicationEnd::Forget() {
   const std::lock_guard lock(g_mutex);
   g_noted.store(false);
   g_run_on_start.reset();
+  g_request_waits = 0;
   g_refusals_logged.clear();
 }
 
@@ -34,8 +36,13 @@ std::optional<ApplicationEnd::RunOn> ApplicationEnd::ScriptRunOn() {
   if (!g_noted.load()) return std::nullopt;
   const RunOn now{plat::ThreadMilliseconds(), plat::CoarseMilliseconds()};
   if (!g_run_on_start) g_run_on_start = now;
-  return RunOn{now.own_milliseconds - g_run_on_start->own_milliseconds,
+  return RunOn{now.own_milliseconds - g_run_on_start->own_milliseconds + g_request_waits,
                now.wall_milliseconds - g_run_on_start->wall_milliseconds};
+}
+
+void ApplicationEnd::ScriptRequestWaited(std::uint32_t milliseconds) {
+  const std::lock_guard lock(g_mutex);
+  if (g_run_on_start) g_request_waits += milliseconds;
 }
 
 void ApplicationEnd::LogRefusal(const std::string& refusal) {

@@ -11,8 +11,8 @@ class ApplicationEnd {
  public:
   // The script run's time since its first stop check after the end, which starts both counts.
   struct RunOn {
-    // The game thread's own processor time: what a slow disk, a stop or a busy machine held it
-    // does not count.
+    // The game thread's own processor time and its waits for the answers to its own requests
+    // (ScriptRequestWaited): what a slow disk, a stop or a busy machine held it does not count.
     std::uint32_t own_milliseconds;
     std::uint32_t wall_milliseconds;
   };
@@ -24,6 +24,9 @@ class ApplicationEnd {
   static bool Noted();
   // Empty while no end is noted. Asked on the thread that runs the scripts, whose time it counts.
   static std::optional<RunOn> ScriptRunOn();
+  // The game thread waited `milliseconds` for the window's thread to answer a request of the
+  // script's (a box, a dialog): not work of its own, but its own run all the same.
+  static void ScriptRequestWaited(std::uint32_t milliseconds);
   // Logs what a box, dialog or wait refused since the end would have said, once per distinct text:
   // a script that asks the same again does not grow the log, another refusal is still told.
   static void LogRefusal(const std::string& refusal);

@@ -15,11 +15,12 @@
 // frees its frame, writes its files and ends), counted from its first stop check after the end,
 // so that the engine's own end writes, the quit question and whatever held the game before it ran
 // again are not its time:
-// - it is stopped at a stop check once it has run kOwnMillisecondsToEnd of its own processor time
-//   since then. A slow disk, a stop or a busy machine does not count: an end code that works for a
-//   second and writes a few files on slow storage completes, while a script that asks a refused
-//   box again, loops over the waits (which answer at once) or never ends is stopped after 1.5 s of
-//   its own run, within the 2 s a player waits for a program that ends;
+// - it is stopped at a stop check once it has run kOwnMillisecondsToEnd of its own since then: the
+//   game thread's processor time, and its waits for the window's thread to answer its requests. A
+//   slow disk, a stop or a busy machine does not count: an end code that works for a second and
+//   writes a few files on slow storage completes, while a script that asks a refused box again,
+//   loops over the waits (which answer at once) or never ends is stopped after 1.5 s of its own
+//   run, within the 2 s a player waits for a program that ends;
 // - it is stopped at a stop check kWallMillisecondsToEnd after then, whatever its own time: the
 //   bound of a script that waits on something the end does not answer, as a loop of file writes on
 //   a stalled disk, so the whole end keeps a bound in wall time.

@@ -35,7 +35,9 @@
 
 // Last: the X library's macros must not reach the headers above.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -466,6 +468,35 @@ TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
+// Reads the messages of a window whose display sent more events than the display library of a
+// lost display has room to ask about (SDL asks the window's states anew at each change of them),
+// the connection lost right before the read, where SDL hears of it: ends with 0 once the window
+// is told of its destruction.
+void ReadTheEventsOfALostDisplay() {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("lost in the read", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Id()), &info) != SDL_TRUE) std::_Exit(2);
+  Display* display = info.info.x11.display;
+  const Atom states = XInternAtom(display, "_NET_WM_STATE", False);
+  for (int change = 0; change < 2000; ++change) {
+    XChangeProperty(display, info.info.x11.window, states, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+  }
+  XSync(display, False);
+  shutdown(ConnectionNumber(display), SHUT_RDWR);
+  plat::Message message;
+  plat::PeekMessage(message, false);
+  std::_Exit(plat::MessageQueue::Instance().IsWindow(window->Id()) ? 1 : 0);
+}
+
+TEST(DisplayLossDeathTest, ALossHeardWhileTheEventsAreReadEndsTheReadAndTheWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(ReadTheEventsOfALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
 // Faults while a renderer is made for a window on the test's display, or on a display of its own

@@ -28,6 +28,7 @@
 #include "platform/window/x11_driver_fault.h"
 #include "platform/window/x11_display.h"
 #include "support/ends_within.h"
+#include "support/holds_within.h"
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
@@ -572,6 +573,38 @@ TEST(DisplayLossDeathTest, ARendererIsMadeUnderTheDriverFaultWatch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
   EXPECT_EXIT(MakeARendererWhileTheDisplayIsLost(), testing::ExitedWithCode(1), "lost while a renderer was made");
+}
+
+class WindowMapGuiTest : public WindowTestBase {};
+
+// A window that maps after it was asked to takes the keyboard where no window manager runs, and
+// leaves it where the player went meanwhile where one does (the test stands for it, mapping the
+// window itself).
+TEST_F(WindowMapGuiTest, ALateMapTakesTheKeyboardOnlyWithoutAWindowManager) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "a window manager" : "none");
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    if (manager) XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    const std::unique_ptr<plat::Window> window = OpenTestWindow("late map", 0, 0, 32, 32);
+    ASSERT_NE(window, nullptr);
+    const SDL_SysWMinfo info = X11Info(*window);
+    XMapWindow(display, info.info.x11.window);
+    XSync(display, False);
+    plat::Message message;
+    EXPECT_TRUE(test_support::HoldsWithin(10, [&] {
+      plat::PeekMessage(message, false);
+      return (SDL_GetWindowFlags(SDL_GetWindowFromID(window->Id())) & SDL_WINDOW_SHOWN) != 0;
+    }));
+    XSync(info.info.x11.display, False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus == info.info.x11.window, !manager);
+    XCloseDisplay(display);
+  }
 }
 
 // A size question the standing display refuses (the drawable destroyed) is answered as the display

@@ -466,6 +466,21 @@ TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSiz
   EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
 }
 
+// Asks the keyboard's modifier map of a display that is lost meanwhile, as SDL asks it when it
+// reads the keyboard's state anew: ends with 0 when the answer is an empty map.
+void AskTheModifierMapOfALostDisplay() {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
+  const auto ask = reinterpret_cast<decltype(&XGetModifierMapping)>(dlsym(RTLD_DEFAULT, "XGetModifierMapping"));
+  const XModifierKeymap* map = ask(X11Info(*window).info.x11.display);
+  std::_Exit(map != nullptr && map->max_keypermod == 0 ? 0 : 1);
+}
+
+TEST(DisplayLossDeathTest, AModifierMapTheLostDisplayLeavesUnansweredIsEmpty) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(AskTheModifierMapOfALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
 // Makes a renderer for a window whose display was lost since the program last looked: none is
 // made, the driver not called; ends with 0.
 void MakeARendererOnALostDisplay() {

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -443,8 +442,10 @@ std::unique_ptr<plat::Window> OpenWindowOfADisplay(bool lost) {
 
 // Asks the size of a window on a display that is lost meanwhile, as the libraries loaded at run
 // time ask it (the GL library's software driver, before each frame), with variables that held a
-// size before: says the size it was given, and ends with 0 when the question gave none.
-void AskTheSizeOfAWindowOnALostDisplay() {
+// size before, and the keyboard's modifier map, as SDL asks it when it reads the keyboard's state
+// anew: says the size it was given, and ends with 0 when the question gave none and the map is
+// empty.
+void AskQuestionsOfALostDisplay() {
   const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
   const SDL_SysWMinfo info = X11Info(*window);
   const auto ask = reinterpret_cast<decltype(&XGetGeometry)>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
@@ -454,42 +455,25 @@ void AskTheSizeOfAWindowOnALostDisplay() {
   const Status answered =
       ask(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
   std::fprintf(stderr, "size %ux%u\n", width, height);
-  std::_Exit(answered == 0 && width == 0 && height == 0 ? 0 : 1);
+  const auto ask_map = reinterpret_cast<decltype(&XGetModifierMapping)>(dlsym(RTLD_DEFAULT, "XGetModifierMapping"));
+  const XModifierKeymap* map = ask_map(info.info.x11.display);
+  std::_Exit(answered == 0 && width == 0 && height == 0 && map != nullptr && map->max_keypermod == 0 ? 0 : 1);
 }
 
-// The question of a window's size that a lost display leaves unanswered answers no size: the size
-// the caller's variables held before would stand. In a process of its own, given the sanitizer's
-// options of a run whose display is lost.
-TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize) {
+// The questions a lost display leaves unanswered are answered as if it had nothing to tell: no
+// size, where the size the caller's variables held before would stand, and an empty modifier map,
+// where the display library gives none. In a process of its own, given the sanitizer's options of
+// a run whose display is lost.
+TEST(DisplayLossDeathTest, QuestionsTheLostDisplayLeavesUnansweredGiveEmptyAnswers) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-  EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
-}
-
-// Asks the keyboard's modifier map of a display that is lost meanwhile, as SDL asks it when it
-// reads the keyboard's state anew: ends with 0 when the answer is an empty map.
-void AskTheModifierMapOfALostDisplay() {
-  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
-  const auto ask = reinterpret_cast<decltype(&XGetModifierMapping)>(dlsym(RTLD_DEFAULT, "XGetModifierMapping"));
-  const XModifierKeymap* map = ask(X11Info(*window).info.x11.display);
-  std::_Exit(map != nullptr && map->max_keypermod == 0 ? 0 : 1);
-}
-
-TEST(DisplayLossDeathTest, AModifierMapTheLostDisplayLeavesUnansweredIsEmpty) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-  EXPECT_EXIT(AskTheModifierMapOfALostDisplay(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(AskQuestionsOfALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
 }
 
 // Makes a renderer for a window whose display was lost since the program last looked: none is
 // made, the driver not called; ends with 0.
 void MakeARendererOnALostDisplay() {
-  std::optional<test_support::SpawnedProcess> server;
-  setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "renderer_xvfb.log").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  const std::unique_ptr<plat::Window> window = OpenTestWindow("lost display", 0, 0, 32, 32);
-  if (window == nullptr) std::_Exit(2);
-  server->Kill();
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
   std::_Exit(plat::WindowRenderer::Make(SDL_GetWindowFromID(window->Id()), 0) == nullptr ? 0 : 1);
 }
 

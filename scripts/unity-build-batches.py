@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Groups the sources of each target into batches for a unity build.
 
-A unity build compiles a batch of sources as one file, so names each source keeps to itself
-(an unnamed namespace, `static`, a file's own classes and helpers) meet the other sources of the
+A unity build compiles a batch of sources as one file, so names each source keeps to itself (an
+unnamed namespace, `static`, a file's own classes and helpers) meet the other sources of the
 batch. Reads lines "<target> <source>" and prints "<batch> <source>" for every source that goes
-into a batch of at most <size> sources whose names do not meet; the others are compiled alone:
-a source that defines a macro (itself or by the display library's internal header) or opens a
-namespace for the rest of the file, and one whose own names a header it includes declares too. A
-header that another source of a batch includes is seen by every source after it, so a source's
-own names must also not meet the names of the project's headers the others include. The names are found by the project's layout (declarations
-start at the left margin); a clash this misses fails the build with a redefinition or a
-shadowing warning, and the source is then kept out by its SKIP_UNITY_BUILD_INCLUSION property.
+into a batch of at most <size> sources whose names do not meet; the others are compiled alone: a
+source that defines a macro or opens a namespace for the rest of the file, and one whose own names
+a header it includes declares too. A header that another source of a batch includes is seen by
+every source after it, so a source's own names must also not meet the names of the project's
+headers the others include. The names are found by the project's layout (declarations start at the
+left margin); a clash this misses fails the build with a redefinition or a shadowing warning, and
+the source is then kept out by its SKIP_UNITY_BUILD_INCLUSION property.
 """
 import pathlib
 import re
@@ -55,9 +55,7 @@ def own_names(text, header_names):
     """The names a source declares for itself, or None when it changes what the sources after it
     see. A name at namespace scope that a header declares is the definition of the header's; any
     other is the source's own, whether kept in an unnamed namespace, `static` or not."""
-    # The display library's internal header defines short macros (Data, min, max) for the rest of
-    # the file, as a source's own #define does.
-    if re.search(r"^\s*#\s*define\b|^using namespace\b|^\s*#\s*include\s*<X11/Xlibint\.h>", text, re.M):
+    if re.search(r"^\s*#\s*define\b|^using namespace\b", text, re.M):
         return None
     kept = []
     shared = []

@@ -8,7 +8,7 @@
 namespace plat {
 
 bool SetClipboardText(const std::string& text) {
-  if (!InitVideo()) return false;
+  if (!InitVideo() || !DisplayAnswers()) return false;
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     LogDiagnostic(std::string("clipboard: cannot set the text: ") + SDL_GetError());
     return false;
@@ -17,7 +17,7 @@ bool SetClipboardText(const std::string& text) {
 }
 
 std::string GetClipboardText() {
-  if (!InitVideo()) return {};
+  if (!InitVideo() || !DisplayAnswers()) return {};
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return {};
   std::string result(text);

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/window/native_window.h"
 #include "platform/window/x11_display.h"
 
 namespace plat {
@@ -17,8 +18,6 @@ constexpr std::array<SDL_SystemCursor, kSystemCursorCount> kShapes = {
     SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_SIZEALL,   SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,
     SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_WAITARROW,
     SDL_SYSTEM_CURSOR_WAIT};
-
-bool HasVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 constexpr int kAlwaysNew = -1;
 
@@ -48,7 +47,7 @@ bool ShowShape(SDL_SystemCursor shape, int key) {
 
 Point GetCursorPos() {
   Point point;
-  if (!HasVideo()) return point;
+  if (!DisplayAnswers()) return point;
   // SDL renews its desktop-wide position on the pointer's raw motion only, which a pointer that
   // another program moved does not make: over a window of the program, the display says.
   if (const std::optional<Point> on_display = PointerOnDisplay(SDL_GetMouseFocus())) return *on_display;
@@ -57,11 +56,11 @@ Point GetCursorPos() {
 }
 
 void SetCursorPos(Point point) {
-  if (HasVideo()) SDL_WarpMouseGlobal(point.x, point.y);
+  if (DisplayAnswers()) SDL_WarpMouseGlobal(point.x, point.y);
 }
 
 bool SetSystemCursor(int index) {
-  if (index < 0 || index >= kSystemCursorCount || !HasVideo()) return false;
+  if (index < 0 || index >= kSystemCursorCount || !DisplayAnswers()) return false;
   return ShowShape(kShapes[static_cast<std::size_t>(index)], index);
 }
 
@@ -70,13 +69,13 @@ bool IsProgramCursor(int resource_id) {
 }
 
 bool SetProgramCursor(int resource_id) {
-  if (!IsProgramCursor(resource_id) || !HasVideo()) return false;
+  if (!IsProgramCursor(resource_id) || !DisplayAnswers()) return false;
   return ShowShape(resource_id == kProgramCursorHand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_CROSSHAIR,
                    resource_id);
 }
 
 bool SetImageCursor(const uint32_t* pixels, int width, int height, Point hot_spot) {
-  if (width < 1 || height < 1 || !HasVideo()) return false;
+  if (width < 1 || height < 1 || !DisplayAnswers()) return false;
   return ShowCursorMade(kAlwaysNew, [&]() -> SDL_Cursor* {
     // SDL only reads the pixels while it makes the cursor.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,

@@ -6,6 +6,7 @@
 
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/native_window.h"
+#include "platform/window/x11_display.h"
 
 namespace plat {
 namespace {
@@ -59,7 +60,7 @@ class SdlDisplayBackend : public DisplayBackend {
 
   bool EnterFullScreen(WindowId window, int32_t display) override {
     SDL_Window* sdl_window = SDL_GetWindowFromID(window);
-    if (sdl_window == nullptr) return false;
+    if (sdl_window == nullptr || GoneFromDisplay(sdl_window)) return false;
     if ((SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return true;
     // The window takes the display's place and size itself first: full screen is a request to
     // the window manager, and a desktop without one would leave the window as it was.
@@ -76,7 +77,8 @@ class SdlDisplayBackend : public DisplayBackend {
   }
 
   void LeaveFullScreen(WindowId window) override {
-    if (SDL_Window* sdl_window = SDL_GetWindowFromID(window)) SDL_SetWindowFullscreen(sdl_window, 0);
+    SDL_Window* sdl_window = SDL_GetWindowFromID(window);
+    if (sdl_window != nullptr && !GoneFromDisplay(sdl_window)) SDL_SetWindowFullscreen(sdl_window, 0);
   }
 
   int32_t CoveredDisplay(WindowId window) override {

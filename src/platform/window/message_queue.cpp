@@ -341,18 +341,27 @@ void MessageQueue::PostTask(std::function<void()> task) {
 }
 
 void MessageQueue::ReadSdlEvents() {
-  if (DisplayConnectionLost()) {
-    // Every window went with the display.
-    for (const WindowId window : Windows()) PassOnDestruction(window);
-    return;
+  if (!DisplayConnectionLost()) {
+    if (!VideoOnThisThread(window_thread_)) return;
+    ReadDisplayEvents();
   }
-  if (!VideoOnThisThread(window_thread_)) return;
+  // Every window went with the display, also where its loss was heard halfway through the read.
+  if (DisplayConnectionLost()) {
+    for (const WindowId window : Windows()) PassOnDestruction(window);
+  }
+}
+
+// A loss heard while SDL reads the display's events ends the read: nothing that follows the read
+// asks the display again (the display library of a lost display faults once it has gathered a
+// buffer full of requests it cannot send).
+void MessageQueue::ReadDisplayEvents() {
   if (const std::optional<Point> desktop = ReadDesktopResize()) PassOnDesktopResize(*desktop);
   SDL_Event event;
   std::set<WindowId> resized;
   std::set<WindowId> moved;
   std::set<WindowId> framed;
   while (SDL_PollEvent(&event) != 0) {
+    if (DisplayConnectionLost()) return;
     if (event.type == wake_event_) continue;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       resized.insert(event.window.windowID);

@@ -110,6 +110,7 @@ class MessageQueue {
   void EnqueueTranslated(std::vector<Message>& translated);
   void EndSession();
   void ReadSdlEvents();
+  void ReadDisplayEvents();
   EventContext ContextFor(const SDL_Event& event) const;
   void Enqueue(Message message);
   bool TakeQueued(Message& out, bool remove);

@@ -230,6 +230,8 @@ bool InitVideo() {
   return true;
 }
 
+bool DisplayAnswers() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayConnectionLost(); }
+
 bool IsDisplaySeen() { return InitVideo() && !IsUnseenDriver(SDL_GetCurrentVideoDriver()); }
 
 std::optional<DesktopInfo> GetDesktopInfo() {
@@ -252,7 +254,7 @@ std::optional<DesktopInfo> GetDesktopInfo() {
 }
 
 void SetTextInput(bool on) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (!DisplayAnswers()) return;
   if (on) {
     SDL_StartTextInput();
   } else {
@@ -263,7 +265,7 @@ void SetTextInput(bool on) {
 bool IsTextInputOn() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_IsTextInputActive() == SDL_TRUE; }
 
 void ShowCursor(bool show) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  if (DisplayAnswers()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowCreateInfo& info, WindowProcedure procedure) {
@@ -310,7 +312,9 @@ Window* Window::ReachableOf(WindowId window, SDL_Window*& sdl_window) {
 
 bool Window::Stands() const { return StandsOnDisplay(window_); }
 
-void Window::SetTitle(std::string_view sjis_title) { SDL_SetWindowTitle(window_, SjisToUtf8(sjis_title).c_str()); }
+void Window::SetTitle(std::string_view sjis_title) {
+  if (Reachable()) SDL_SetWindowTitle(window_, SjisToUtf8(sjis_title).c_str());
+}
 
 void Window::ApplyStyle(uint32_t style) {
   // SDL waits for a shown window to show again in its new frame, for ever where it is gone.
@@ -324,6 +328,7 @@ void Window::ApplyStyle(uint32_t style) {
 }
 
 void Window::SetIcon(const uint32_t* pixels, int32_t width, int32_t height) {
+  if (!Reachable()) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
                                                          SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) {
@@ -349,7 +354,9 @@ void Window::Hide() {
   style_ &= ~WS_VISIBLE;
 }
 
-void Window::Minimize() { SDL_MinimizeWindow(window_); }
+void Window::Minimize() {
+  if (Reachable()) SDL_MinimizeWindow(window_);
+}
 // Held maximized in neither direction, and a minimized window shown again, without SDL's restore,
 // which waits for that show's map.
 void Window::Restore() {

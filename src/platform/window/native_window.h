@@ -25,6 +25,9 @@ bool InitVideo();
 // Whether video runs on a display someone looks at (not on a driver that only draws in memory,
 // which tests ask for): what waits for a click there would wait for ever.
 bool IsDisplaySeen();
+// Whether SDL's video runs and its display, where it has one, is not lost: only then may the
+// display be asked anything.
+bool DisplayAnswers();
 
 struct DesktopInfo {
   int32_t width = 0;

@@ -9,7 +9,7 @@ namespace plat {
 bool IsScreenSaverAllowed() { return InitVideo() && SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 bool AllowScreenSaver(bool allowed) {
-  if (!InitVideo()) return false;
+  if (!InitVideo() || !DisplayAnswers()) return false;
   if (allowed) {
     SDL_EnableScreenSaver();
   } else {

@@ -91,6 +91,21 @@ int OnConnectionLost(Display* /*display*/) {
 // Returning keeps the program alive: it ends through its windows' messages instead.
 void KeepRunningAfterLoss(Display* /*display*/, void* /*data*/) {}
 
+// The display library of a lost display keeps every request it is given in a buffer it never
+// empties; once the buffer is full it hands out no room, and the call that asked for it faults.
+// SDL's read of the events dispatches every event the library holds, also once the loss is heard
+// halfway, and asks the display something for most of them. SDL tells the program of each event
+// before it dispatches it, on the thread that reads them: from the first one after the loss, what
+// the library still holds is dropped, so the read ends with that event.
+int DropWhatTheLostDisplaySent(void* /*data*/, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT || !g_ConnectionLost.load() || event->syswm.msg == nullptr ||
+      event->syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return 0;
+  }
+  XSync(event->syswm.msg->msg.x11.event.xany.display, True);
+  return 0;
+}
+
 // Opens the root window's watch on the display SDL draws on, once.
 void WatchRootSize(Display* sdl_display) {
   if (g_RootWatch != nullptr) return;
@@ -123,6 +138,8 @@ void WatchX11Display(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterLoss, nullptr);
   g_WindowWatched.store(true);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_DelEventWatch(&DropWhatTheLostDisplaySent, nullptr);
+  SDL_AddEventWatch(&DropWhatTheLostDisplaySent, nullptr);
   WatchRootSize(info.info.x11.display);
   WaitOnConnection(ConnectionNumber(info.info.x11.display));
   KnowX11Window(window);

@@ -21,7 +21,8 @@ namespace plat {
 void WatchX11Errors();
 // Keeps the program running once the display a window of SDL's runs on is lost, so that it ends
 // in order through its windows' destruction (elsewhere nothing happens); lets the display's own
-// window events through to the message queue and starts watching the root window's size: SDL
+// window events through to the message queue, drops what a lost display sent before SDL would
+// dispatch it (asking the lost display about it), and starts watching the root window's size: SDL
 // tells of displays added or removed, not of a change of the desktop's mode. Knows the window's
 // X window (KnowX11Window).
 void WatchX11Display(SDL_Window* window);

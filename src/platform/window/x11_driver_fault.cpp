@@ -11,8 +11,10 @@
 namespace plat {
 namespace {
 
-// The connection's socket, which the display's server closes as it dies.
+// The connection's socket, which the display's server closes as it dies, and the thread that
+// makes the renderer.
 std::atomic<int> g_WatchedConnection{-1};
+std::atomic<pid_t> g_MakingThread{0};
 struct sigaction g_PreviousSegv {};
 struct sigaction g_PreviousBus {};
 
@@ -21,17 +23,35 @@ bool ConnectionClosed(int connection) {
   return poll(&look, 1, 0) == 1 && (look.revents & (POLLHUP | POLLERR)) != 0;
 }
 
+// The fault goes where it went before the watch: to the handler installed then (a sanitizer's, a
+// crash reporter's), or to the default action. A fault the processor raised comes again when the
+// handler returns, and is then taken by the default action; a signal another thread or program
+// sent is raised again or, where it was ignored, stays ignored.
+void PassOn(int signal_number, siginfo_t* info, void* context) {
+  const struct sigaction& previous = signal_number == SIGSEGV ? g_PreviousSegv : g_PreviousBus;
+  if ((previous.sa_flags & SA_SIGINFO) != 0) {
+    previous.sa_sigaction(signal_number, info, context);
+    return;
+  }
+  const bool sent = info->si_code <= 0;
+  if (previous.sa_handler == SIG_IGN && sent) return;
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal_number);
+    return;
+  }
+  signal(signal_number, SIG_DFL);
+  if (sent) raise(signal_number);
+}
+
 // Only what a signal handler may call.
-void OnDriverFault(int signal_number) {
+void OnDriverFault(int signal_number, siginfo_t* info, void* context) {
   const int connection = g_WatchedConnection.load();
-  if (connection >= 0 && ConnectionClosed(connection)) {
+  if (gettid() == g_MakingThread.load() && connection >= 0 && ConnectionClosed(connection)) {
     constexpr char kSaid[] = "kestrune: video: the display was lost while a renderer was made; the program ends\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
     _exit(1);
   }
-  // Not the display's loss: the fault ends the program as it would have.
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+  PassOn(signal_number, info, context);
 }
 
 }  // namespace
@@ -40,8 +60,10 @@ DriverFaultOnLoss::DriverFaultOnLoss(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11InfoOf(window, info)) return;
   g_WatchedConnection.store(ConnectionNumber(info.info.x11.display));
+  g_MakingThread.store(gettid());
   struct sigaction on_fault {};
-  on_fault.sa_handler = &OnDriverFault;
+  on_fault.sa_sigaction = &OnDriverFault;
+  on_fault.sa_flags = SA_SIGINFO;
   sigemptyset(&on_fault.sa_mask);
   sigaction(SIGSEGV, &on_fault, &g_PreviousSegv);
   sigaction(SIGBUS, &on_fault, &g_PreviousBus);
@@ -53,6 +75,7 @@ DriverFaultOnLoss::~DriverFaultOnLoss() {
   sigaction(SIGSEGV, &g_PreviousSegv, nullptr);
   sigaction(SIGBUS, &g_PreviousBus, nullptr);
   g_WatchedConnection.store(-1);
+  g_MakingThread.store(0);
 }
 
 }  // namespace plat

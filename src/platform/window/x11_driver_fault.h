@@ -1,9 +1,10 @@
 // A driver that meets the display lost halfway through a call (making a renderer: its GL context
 // asks the display many questions) may fault on an answer it could not read, before the display
 // library has heard of the loss, and no question asked before the call closes that gap. While such
-// a call runs, a fault with the display's connection closed ends the program as a loss heard at
-// that point ends it (status 1), and nothing returns into the driver; any other fault stays the
-// fault it is.
+// a call runs, a fault on the thread that makes it, with the display's connection closed, ends the
+// program as a loss heard at that point ends it (status 1), and nothing returns into the driver;
+// any other fault (another thread's, or one with the display standing) goes where it went before
+// the watch: to the handler installed then, or to the default action.
 #pragma once
 
 #include <SDL.h>

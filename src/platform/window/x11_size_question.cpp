@@ -10,10 +10,8 @@
 // the libraries loaded at run time take it before the display library's.
 #include "platform/window/x11_display.h"
 
-// Last: the X library's macros must not reach the headers above. Its private header holds the
-// connection's flags, where it marks the loss it has heard.
+// Last: the X library's macros must not reach the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h>
 #include <dlfcn.h>
 
 extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
@@ -21,7 +19,7 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
   static const auto ask = reinterpret_cast<decltype(&XGetGeometry)>(dlsym(RTLD_NEXT, "XGetGeometry"));
   const Status answered = ask != nullptr ? ask(display, drawable, root, x, y, width, height, border, depth) : 0;
   if (answered == 0 &&
-      (ask == nullptr || (display->flags & XlibDisplayIOError) != 0 || plat::NamesWindowGone(drawable))) {
+      (ask == nullptr || plat::DisplayConnectionLost() || plat::NamesWindowGone(drawable))) {
     *root = 0;
     *x = *y = 0;
     *width = *height = *border = *depth = 0;

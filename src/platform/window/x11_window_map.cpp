@@ -26,6 +26,16 @@ void MapRaised(SDL_Window* window) {
   XFlush(info.info.x11.display);
 }
 
+// Whether a window manager runs on the window's display: only a window manager takes the maps of
+// the root window's children to itself.
+bool WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return false;
+  XWindowAttributes root;
+  return XGetWindowAttributes(info.info.x11.display, DefaultRootWindow(info.info.x11.display), &root) != 0 &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 }  // namespace
 
 void AskToShow(SDL_Window* window) {
@@ -57,7 +67,9 @@ void FollowAskedMaps() {
     }
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
       asked = g_Asked.erase(asked);
-      SDL_SetWindowInputFocus(window);
+      // A window manager gives the keyboard as it sees fit: a window that maps late must not take
+      // it from where the player went meanwhile.
+      if (!WindowManagerRuns(window)) SDL_SetWindowInputFocus(window);
       continue;
     }
     if (now - asked->second >= kMapAskedAgainMs) {

@@ -17,8 +17,8 @@ void AskToShow(SDL_Window* window);
 // Whether the window was asked to show and has not mapped yet (SDL has not heard of its map).
 bool AwaitsMap(SDL_Window* window);
 // At each read of the window messages, once SDL has read the display's events: a window asked to
-// show that has mapped takes the keyboard, as SDL's own show gives it where no window manager
-// does; one still unmapped is asked again, at most every quarter of a second; one gone is
+// show that has mapped takes the keyboard where no window manager runs, as SDL's own show gives it
+// there (a window manager gives it itself); one still unmapped is asked again, at most every quarter of a second; one gone is
 // followed no more.
 void FollowAskedMaps();
 // The window is to stay hidden: a map asked for and not yet come is withdrawn.

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "platform/window/x11_driver_fault.h"
 #include "platform/window/x11_display.h"
 #include "support/ends_within.h"
+#include "support/holds_within.h"
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
@@ -35,7 +35,10 @@
 
 // Last: the X library's macros must not reach the headers above.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -420,45 +423,57 @@ TEST_F(DisplayGuiTest, AContextThatCannotBeHandedOutIsNotWaitedFor) {
   EXPECT_EQ(plat::ScreenPresenter::Existing(window_->Id()), nullptr);
 }
 
+// The X display and window of a window of the test's.
+SDL_SysWMinfo X11Info(const plat::Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Id()), &info) != SDL_TRUE) std::_Exit(2);
+  return info;
+}
+
+// Opens a window on the test's display, its connection lost (closed here) when `lost` says so.
+std::unique_ptr<plat::Window> OpenWindowOfADisplay(bool lost) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::unique_ptr<plat::Window> window = OpenTestWindow("display lost", 0, 0, 32, 32);
+  if (window == nullptr) std::_Exit(2);
+  if (lost) shutdown(ConnectionNumber(X11Info(*window).info.x11.display), SHUT_RDWR);
+  return window;
+}
+
 // Asks the size of a window on a display that is lost meanwhile, as the libraries loaded at run
 // time ask it (the GL library's software driver, before each frame), with variables that held a
-// size before: says the size it was given, and ends with 0 when the question gave none.
-void AskTheSizeOfAWindowOnALostDisplay() {
-  std::optional<test_support::SpawnedProcess> server;
-  Display* display = XOpenDisplay(test_support::StartXvfb(server, "64x64x24", "size_question_xvfb.log").c_str());
-  if (display == nullptr) std::_Exit(2);
-  XSetIOErrorHandler([](Display*) { return 0; });
-  XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
-  const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-  XSync(display, False);
-  server->Kill();
+// size before, and the keyboard's modifier map, as SDL asks it when it reads the keyboard's state
+// anew: says the size it was given, and ends with 0 when the question gave none and the map is
+// empty.
+void AskQuestionsOfALostDisplay() {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
+  const SDL_SysWMinfo info = X11Info(*window);
   const auto ask = reinterpret_cast<decltype(&XGetGeometry)>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
   ::Window root = 1;
   int x = 1, y = 1;
   unsigned int width = 12000, height = 12000, border = 1, depth = 1;
-  const Status answered = ask(display, window, &root, &x, &y, &width, &height, &border, &depth);
+  const Status answered =
+      ask(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
   std::fprintf(stderr, "size %ux%u\n", width, height);
-  std::_Exit(answered == 0 && width == 0 && height == 0 ? 0 : 1);
+  const auto ask_map = reinterpret_cast<decltype(&XGetModifierMapping)>(dlsym(RTLD_DEFAULT, "XGetModifierMapping"));
+  const XModifierKeymap* map = ask_map(info.info.x11.display);
+  std::_Exit(answered == 0 && width == 0 && height == 0 && map != nullptr && map->max_keypermod == 0 ? 0 : 1);
 }
 
-// The question of a window's size that a lost display leaves unanswered answers no size: the size
-// the caller's variables held before would stand. In a process of its own, given the sanitizer's
-// options of a run whose display is lost.
-TEST(DisplayLossDeathTest, ASizeQuestionTheLostDisplayLeavesUnansweredGivesNoSize) {
+// The questions a lost display leaves unanswered are answered as if it had nothing to tell: no
+// size, where the size the caller's variables held before would stand, and an empty modifier map,
+// where the display library gives none. In a process of its own, given the sanitizer's options of
+// a run whose display is lost.
+TEST(DisplayLossDeathTest, QuestionsTheLostDisplayLeavesUnansweredGiveEmptyAnswers) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-  EXPECT_EXIT(AskTheSizeOfAWindowOnALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
+  EXPECT_EXIT(AskQuestionsOfALostDisplay(), testing::ExitedWithCode(0), "size 0x0");
 }
 
 // Makes a renderer for a window whose display was lost since the program last looked: none is
 // made, the driver not called; ends with 0.
 void MakeARendererOnALostDisplay() {
-  std::optional<test_support::SpawnedProcess> server;
-  setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "renderer_xvfb.log").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  const std::unique_ptr<plat::Window> window = OpenTestWindow("lost display", 0, 0, 32, 32);
-  if (window == nullptr) std::_Exit(2);
-  server->Kill();
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
   std::_Exit(plat::WindowRenderer::Make(SDL_GetWindowFromID(window->Id()), 0) == nullptr ? 0 : 1);
 }
 
@@ -468,26 +483,127 @@ TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
   EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
-// Faults while a renderer is made for a window on the test's display, or on a display of its own
-// that is lost first.
-void FaultWhileARendererIsMade(bool lost) {
-  std::optional<test_support::SpawnedProcess> server;
-  if (lost) setenv("DISPLAY", test_support::StartXvfb(server, "64x64x24", "fault_xvfb.log").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  const std::unique_ptr<plat::Window> window = OpenTestWindow("fault", 0, 0, 32, 32);
-  if (window == nullptr) std::_Exit(2);
-  if (lost) server->Kill();
-  const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window->Id()));
-  raise(SIGSEGV);
+// Reads the messages of a window whose display sent more events than the display library of a
+// lost display has room to ask about (SDL asks the window's states anew at each change of them),
+// the connection lost right before the read, where SDL hears of it: ends with 0 once the window
+// is told of its destruction.
+void ReadTheEventsOfALostDisplay() {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(false);
+  const SDL_SysWMinfo info = X11Info(*window);
+  Display* display = info.info.x11.display;
+  const Atom states = XInternAtom(display, "_NET_WM_STATE", False);
+  for (int change = 0; change < 2000; ++change) {
+    XChangeProperty(display, info.info.x11.window, states, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+  }
+  XSync(display, False);
+  shutdown(ConnectionNumber(display), SHUT_RDWR);
+  plat::Message message;
+  plat::PeekMessage(message, false);
+  std::_Exit(plat::MessageQueue::Instance().IsWindow(window->Id()) ? 1 : 0);
 }
 
-// A driver's fault while it makes a renderer, with the display's connection closed, ends the
-// program with status 1; with the display standing, it stays a fault.
+TEST(DisplayLossDeathTest, ALossHeardWhileTheEventsAreReadEndsTheReadAndTheWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(ReadTheEventsOfALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
+// A fault while a renderer is made: on the thread that makes it or another, with the display lost
+// or standing, with a handler installed before the watch or none.
+struct DriverFaultRow {
+  bool lost;
+  bool other_thread;
+  bool handler_before;
+};
+
+void FaultWhileARendererIsMade(const DriverFaultRow& row) {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(row.lost);
+  if (row.handler_before) {
+    struct sigaction before {};
+    before.sa_sigaction = [](int, siginfo_t*, void*) {
+      constexpr char kSaid[] = "the handler before\n";
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+      _exit(7);
+    };
+    before.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &before, nullptr);
+  }
+  const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window->Id()));
+  if (row.other_thread) {
+    std::thread([] { raise(SIGSEGV); }).join();
+  } else {
+    raise(SIGSEGV);
+  }
+}
+
+// A driver's fault while it makes a renderer, on that thread with the display's connection closed,
+// ends the program with status 1; any other fault goes to the handler installed before the watch,
+// or stays the fault it is.
 TEST(DisplayLossDeathTest, ADriversFaultOverALostDisplayEndsWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-  EXPECT_EXIT(FaultWhileARendererIsMade(true), testing::ExitedWithCode(1), "lost while a renderer was made");
-  EXPECT_EXIT(FaultWhileARendererIsMade(false), testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EXIT(FaultWhileARendererIsMade({true, false, false}), testing::ExitedWithCode(1),
+              "lost while a renderer was made");
+  EXPECT_EXIT(FaultWhileARendererIsMade({false, false, false}), testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EXIT(FaultWhileARendererIsMade({true, true, true}), testing::ExitedWithCode(7), "the handler before");
+  EXPECT_EXIT(FaultWhileARendererIsMade({false, false, true}), testing::ExitedWithCode(7), "the handler before");
+}
+
+// Makes a renderer for a shown window whose display is lost while it is made, where the driver
+// faults: at the window's hiding, which the making brings (SDL makes the window anew for its GL
+// renderer).
+void MakeARendererWhileTheDisplayIsLost() {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(false);
+  static const int connection = ConnectionNumber(X11Info(*window).info.x11.display);
+  SDL_AddEventWatch(
+      [](void*, SDL_Event* event) {
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_HIDDEN) {
+          shutdown(connection, SHUT_RDWR);
+          raise(SIGSEGV);
+        }
+        return 0;
+      },
+      nullptr);
+  plat::WindowRenderer::Make(SDL_GetWindowFromID(window->Id()), 0);
+  std::_Exit(3);
+}
+
+TEST(DisplayLossDeathTest, ARendererIsMadeUnderTheDriverFaultWatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(MakeARendererWhileTheDisplayIsLost(), testing::ExitedWithCode(1), "lost while a renderer was made");
+}
+
+class WindowMapGuiTest : public WindowTestBase {};
+
+// A window that maps after it was asked to takes the keyboard where no window manager runs, and
+// leaves it where the player went meanwhile where one does (the test stands for it, mapping the
+// window itself).
+TEST_F(WindowMapGuiTest, ALateMapTakesTheKeyboardOnlyWithoutAWindowManager) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "a window manager" : "none");
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    if (manager) XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    const std::unique_ptr<plat::Window> window = OpenTestWindow("late map", 0, 0, 32, 32);
+    ASSERT_NE(window, nullptr);
+    const SDL_SysWMinfo info = X11Info(*window);
+    XMapWindow(display, info.info.x11.window);
+    XSync(display, False);
+    plat::Message message;
+    EXPECT_TRUE(test_support::HoldsWithin(10, [&] {
+      plat::PeekMessage(message, false);
+      return (SDL_GetWindowFlags(SDL_GetWindowFromID(window->Id())) & SDL_WINDOW_SHOWN) != 0;
+    }));
+    XSync(info.info.x11.display, False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus == info.info.x11.window, !manager);
+    XCloseDisplay(display);
+  }
 }
 
 // A size question the standing display refuses (the drawable destroyed) is answered as the display

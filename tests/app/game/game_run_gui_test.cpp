@@ -86,9 +86,6 @@ class GameRunGuiTest : public WindowTestBase {
 
   kvxtools::SobAssembly WriteMain(const std::string& source) { return test_support::WriteMainScript(game_, source); }
 
-  // Runs the game while another thread, once `ready` holds, closes the window as its close
-  // button does, and then calls `closed`; Run's result. The thread looks every millisecond, so
-  // that it takes next to no processor time of its own.
   // Runs the game while the player switches between the window and full screen six times, each
   // once `ready` holds, and then closes its window.
   void SwitchThenClose(test_support::GameInMode& game, const std::function<bool()>& ready) {
@@ -105,12 +102,15 @@ class GameRunGuiTest : public WindowTestBase {
     EXPECT_EQ(game.GetFatalError(), 0);
   }
 
-  int RunAndCloseWhen(CGameApp& game, const std::function<bool()>& ready, const std::function<void()>& closed = {}) {
+  // Runs the game while another thread, once `ready` holds, calls `closing` and closes the window
+  // as its close button does; Run's result. The thread looks every millisecond, so that it takes
+  // next to no processor time of its own.
+  int RunAndCloseWhen(CGameApp& game, const std::function<bool()>& ready, const std::function<void()>& closing = {}) {
     std::atomic<bool> run_returned{false};
     std::thread user([&] {
       while (!ready() && !run_returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (closing) closing();
       PushWindowClose(game);
-      if (closed) closed();
     });
     const int result = game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1);
     run_returned = true;
@@ -492,26 +492,25 @@ TEST_F(GameRunGuiTest, TypingFollowsTheFocusFromOneTextFieldToTheNext) {
   });
 }
 
-// What each stop check of a run found: the loop's passes so far, whether the close request had
-// reached the script's thread when the check began, and whether the check ended the run.
+// What each stop check of a run found: the loop's passes so far when it began, whether it ended
+// the run, and whether the close request had been sent by its end.
 struct StopCheckSeen {
   std::uint32_t passes = 0;
-  bool request_arrived = false;
   bool stopped = false;
+  bool request_sent = false;
 };
 std::vector<StopCheckSeen> g_stop_checks_seen;
 std::uint32_t g_passes_offset = 0;  // from the main module's code base
-// Set by the closing thread once the close request is in the window's queue; a threaded game's
-// worker hears of it once the window thread has asked it to stop.
-std::atomic<bool> g_close_pushed{false};
-bool g_threaded_game = false;
+// Set by the closing thread just before it sends the close request.
+std::atomic<bool> g_close_sent{false};
 
 bool NoteStopCheckOfRewritingLoop() {
   StopCheckSeen seen;
   CGameScriptHost& host = *g_App->GetScriptHost();
   seen.passes = host.Memory().Word(host.GetCodeBase() + g_passes_offset);
-  seen.request_arrived = g_threaded_game ? !g_App->GetWorkerThread().ShouldContinue() : g_close_pushed.load();
   seen.stopped = test_support::StopCheckWatch::Note();
+  // Looked at after the check, which may itself take the request in.
+  seen.request_sent = g_close_sent.load();
   g_stop_checks_seen.push_back(seen);
   return seen.stopped;
 }
@@ -521,9 +520,9 @@ bool NoteStopCheckOfRewritingLoop() {
 // What is bounded is the work the program counts, never a time: making its code again counts
 // towards the stop check, which the loop asks within its first few passes where a loop that only
 // jumps asks it after kTransfersPerStopCheck passes; no two stop checks lie more passes apart
-// than that; every stop check before the request reached the script's thread let the run go on,
-// and the run ended at a stop check after it (once the end's time had passed). (How fast the
-// rewriting loop ends is measured by the benchmarks.)
+// than that; every stop check before the request was sent let the run go on, and the run ended
+// at a stop check after it (once the end's time had passed). (How fast the rewriting loop ends
+// is measured by the benchmarks.)
 TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeInALoop) {
   // The instruction at `step` is made a DecMem, then an IncMem again, on every pass.
   std::string source = ".kind script\nloop:\n  IncMem passes\n  Copy dec, step\nstep:\n  IncMem count\n"
@@ -533,14 +532,13 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
   for (int i = 0; i < kFillerInstructions; ++i) source += "  IncMem count\n";
   g_passes_offset = WriteMain(source + "inc: .word 26\ndec: .word 27\ncount: .word 0\npasses: .word 0\n").labels.at("passes");
   InEachMode<GameInMode>(
-      [this](GameInMode& game, bool threaded) {
+      [this](GameInMode& game, bool) {
         g_stop_checks_seen.clear();
-        g_close_pushed = false;
-        g_threaded_game = threaded;
+        g_close_sent = false;
         ASSERT_NE(g_ScriptStopCheckHook, nullptr);
         const test_support::StopCheckWatch stop_check(&NoteStopCheckOfRewritingLoop);
         // Once the script is looping, close the window.
-        EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked, [] { g_close_pushed = true; }), 0);
+        EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked, [] { g_close_sent = true; }), 0);
         EXPECT_FALSE(game.GetMainWindow().IsWindow());
         EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
         ASSERT_FALSE(g_stop_checks_seen.empty());
@@ -549,9 +547,9 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
         for (std::size_t i = 1; i < g_stop_checks_seen.size(); ++i) {
           EXPECT_LE(g_stop_checks_seen[i].passes - g_stop_checks_seen[i - 1].passes, kTransfersPerStopCheck) << i;
         }
-        EXPECT_TRUE(g_stop_checks_seen.back().stopped && g_stop_checks_seen.back().request_arrived)
+        EXPECT_TRUE(g_stop_checks_seen.back().stopped && g_stop_checks_seen.back().request_sent)
             << "the run ended at a stop check after the request";
-        for (const StopCheckSeen& seen : g_stop_checks_seen) EXPECT_TRUE(seen.request_arrived || !seen.stopped);
+        for (const StopCheckSeen& seen : g_stop_checks_seen) EXPECT_TRUE(seen.request_sent || !seen.stopped);
       },
       true);
 }

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -643,12 +646,9 @@ std::string EndlessMain(const char* opens) {
 
 // However the running program is ended from outside, also while a dialog waits over its window,
 // it ends in order with status 0 and writes its settings (USER.CFG, removed before the end). A
-// display lost is that of an X server of the row's own, killed.
-TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
-  kvxtools::AppDefinitionFile written_settings;
-  written_settings.single_instance = 0;
-  test_support::WriteGameSettingsFiles(game_, written_settings);
-  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
+// display lost is that of an X server of the row's own, killed. Each row is a test of its own,
+// which bounds its own time.
+std::vector<OutsideEndRow> OutsideEndRows() {
   std::vector<OutsideEndRow> rows = {
       {"SIGTERM", OutsideEnd::kTerminate},
       {"SIGINT", OutsideEnd::kInterrupt},
@@ -684,79 +684,99 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
                       opens, true, threaded});
     }
   }
-  for (const OutsideEndRow& row : rows) {
-    SCOPED_TRACE(row.name + (row.threaded ? ", threaded" : ""));
-    WriteMain(EndlessMain(row.opens));
-    test_support::WriteUserSettings(game_, row.threaded);
-    std::optional<test_support::SpawnedProcess> server;
-    std::optional<ScopedEnvironment> own_display;
-    std::optional<ScopedEnvironment> lost_display;
-    if (row.end == OutsideEnd::kDisplayLost) {
-      const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
-      ASSERT_FALSE(display.empty());
-      own_display.emplace("DISPLAY", display.c_str());
-      lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-    }
-    ASSERT_TRUE(GameWindowShows(false));
-    std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
-    const std::string log = game_.HostPath() + "outside.log";
-    test_support::SpawnedProcess run = StartProgram(game_.HostPath(), log);
-    ASSERT_TRUE(run.Started());
-    // The end comes while frames run, however long a loaded machine takes to start: once the
-    // script has run, after the renderer was made (a display that goes while it is being made
-    // is not waited for), which may have given the window a new X window. A dialog is drawn over
-    // the script's empty screen, and the question over the dialog changes what it shows.
-    ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
-    ASSERT_TRUE(GameWindowShows());
-    const std::string program = game_.HostPath() + "SLEEP";
-    if (row.opens == kWaitsForProgram) {
-      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::ProcessRunningFile(program).has_value(); }));
-    } else if (*row.opens != '\0') {
-      EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
-    }
-    if (row.asked_to_close) {
-      const std::string dialog = test_support::WindowPixels(kGameTitle);
-      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
-      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::WindowPixels(kGameTitle) != dialog; }))
-          << "the question shows";
-    }
-    std::filesystem::remove(game_.HostPath() + "USER.CFG");
-    const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
-    for (int press = 0; press < presses; ++press) PressMaximizeBox();
-    if (row.switches == Switches::kOnceBefore) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    switch (row.end) {
-      case OutsideEnd::kTerminate:
-        kill(run.Pid(), SIGTERM);
-        break;
-      case OutsideEnd::kInterrupt:
-        kill(run.Pid(), SIGINT);
-        break;
-      case OutsideEnd::kHangUp:
-        kill(run.Pid(), SIGHUP);
-        break;
-      case OutsideEnd::kLogOff:
-        kill(run.Pid(), SIGTERM);
-        kill(run.Pid(), SIGHUP);
-        break;
-      case OutsideEnd::kWindowDestroyed:
-        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
-        break;
-      case OutsideEnd::kClientKilled:
-        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
-        break;
-      case OutsideEnd::kDisplayLost:
-        server->Kill();
-        break;
-    }
-    EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("outside.log");
-    EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
-    const std::string said = game_.ReadFile("outside.log");
-    EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
-    if (row.opens == kWaitsForProgram) {
-      const std::optional<pid_t> running = test_support::ProcessRunningFile(program);
-      EXPECT_TRUE(running) << "the program is the player's: it runs on";
-      if (running) kill(*running, SIGKILL);
-    }
+  return rows;
+}
+
+void PrintTo(const OutsideEndRow& row, std::ostream* out) { *out << row.name << (row.threaded ? " threaded" : ""); }
+
+// The row's name as a test's: words joined by underscores.
+std::string OutsideEndRowName(const ::testing::TestParamInfo<OutsideEndRow>& info) {
+  std::string name = ::testing::PrintToString(info.param);
+  std::replace_if(name.begin(), name.end(), [](unsigned char letter) { return std::isalnum(letter) == 0; }, '_');
+  return name;
+}
+
+class GameEndsFromOutsideGuiTest : public GameRunGuiTest, public ::testing::WithParamInterface<OutsideEndRow> {};
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, GameEndsFromOutsideGuiTest, ::testing::ValuesIn(OutsideEndRows()),
+                         OutsideEndRowName);
+
+TEST_P(GameEndsFromOutsideGuiTest, EndsTheProgramInOrder) {
+  const OutsideEndRow& row = GetParam();
+  kvxtools::AppDefinitionFile written_settings;
+  written_settings.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, written_settings);
+  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
+  WriteMain(EndlessMain(row.opens));
+  test_support::WriteUserSettings(game_, row.threaded);
+  std::optional<test_support::SpawnedProcess> server;
+  std::optional<ScopedEnvironment> own_display;
+  std::optional<ScopedEnvironment> lost_display;
+  if (row.end == OutsideEnd::kDisplayLost) {
+    const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
+    ASSERT_FALSE(display.empty());
+    own_display.emplace("DISPLAY", display.c_str());
+    lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  }
+  ASSERT_TRUE(GameWindowShows(false));
+  std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
+  const std::string log = game_.HostPath() + "outside.log";
+  test_support::SpawnedProcess run = StartProgram(game_.HostPath(), log);
+  ASSERT_TRUE(run.Started());
+  // The end comes while frames run, however long a loaded machine takes to start: once the
+  // script has run, after the renderer was made (a display that goes while it is being made
+  // is not waited for), which may have given the window a new X window. A dialog is drawn over
+  // the script's empty screen, and the question over the dialog changes what it shows.
+  ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
+  ASSERT_TRUE(GameWindowShows());
+  const std::string program = game_.HostPath() + "SLEEP";
+  if (row.opens == kWaitsForProgram) {
+    EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::ProcessRunningFile(program).has_value(); }));
+  } else if (*row.opens != '\0') {
+    EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
+  }
+  if (row.asked_to_close) {
+    const std::string dialog = test_support::WindowPixels(kGameTitle);
+    EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
+    EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::WindowPixels(kGameTitle) != dialog; }))
+      << "the question shows";
+  }
+  std::filesystem::remove(game_.HostPath() + "USER.CFG");
+  const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
+  for (int press = 0; press < presses; ++press) PressMaximizeBox();
+  if (row.switches == Switches::kOnceBefore) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  switch (row.end) {
+    case OutsideEnd::kTerminate:
+      kill(run.Pid(), SIGTERM);
+      break;
+    case OutsideEnd::kInterrupt:
+      kill(run.Pid(), SIGINT);
+      break;
+    case OutsideEnd::kHangUp:
+      kill(run.Pid(), SIGHUP);
+      break;
+    case OutsideEnd::kLogOff:
+      kill(run.Pid(), SIGTERM);
+      kill(run.Pid(), SIGHUP);
+      break;
+    case OutsideEnd::kWindowDestroyed:
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
+      break;
+    case OutsideEnd::kClientKilled:
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
+      break;
+    case OutsideEnd::kDisplayLost:
+      server->Kill();
+      break;
+  }
+  EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("outside.log");
+  EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
+  const std::string said = game_.ReadFile("outside.log");
+  EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
+  if (row.opens == kWaitsForProgram) {
+    const std::optional<pid_t> running = test_support::ProcessRunningFile(program);
+    EXPECT_TRUE(running) << "the program is the player's: it runs on";
+    if (running) kill(*running, SIGKILL);
   }
 }
 

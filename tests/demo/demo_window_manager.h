@@ -154,11 +154,15 @@ inline ::Window XWindowOf(CGameApp& game) {
   return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE ? info.info.x11.window : 0;
 }
 
-inline bool SdlHasSize(CGameApp& game, const plat::Rect& area) {
+// Whether SDL, and so the game, has the window's client area where and at the size of `area`.
+inline bool SdlHasArea(CGameApp& game, const plat::Rect& area) {
+  SDL_Window* window = SDL_GetWindowFromID(game.GetMainWindow().GetHandle());
+  plat::Point origin;
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(SDL_GetWindowFromID(game.GetMainWindow().GetHandle()), &width, &height);
-  return width == area.Width() && height == area.Height();
+  SDL_GetWindowPosition(window, &origin.x, &origin.y);
+  SDL_GetWindowSize(window, &width, &height);
+  return origin.x == area.left && origin.y == area.top && width == area.Width() && height == area.Height();
 }
 
 // Where the game's 800 x 600 picture shows in a window of width x height: as large as it fits,
@@ -240,7 +244,9 @@ class DemoWindowManagerGuiTest : public DemoGameCopyTest {
     ASSERT_TRUE(window_manager_.Failure().empty()) << window_manager_.Failure();
   }
   // Asks the window manager to hold the game's window in `held`, and waits until the display and
-  // SDL both have the size it holds the window at, which `sized` then is.
+  // SDL both have the window where and at the size it holds it, which `sized` then is. A window
+  // manager may size the window before it moves it: a held size that reaches off the screen is
+  // not yet where it is held.
   bool Hold(CGameApp& game, ::Window window, const HeldState& held, plat::Rect& sized) {
     window_manager_.AskStates(window, true, held.state);
     const plat::Point screen = window_manager_.ScreenSize();
@@ -249,7 +255,8 @@ class DemoWindowManagerGuiTest : public DemoGameCopyTest {
       SDL_PumpEvents();
       const bool held_size = held.covers_the_screen ? sized.Width() == screen.x && sized.Height() == screen.y
                                                     : sized.Width() == 800 && sized.Height() > 600;
-      return held_size && SdlHasSize(game, sized);
+      const bool on_screen = sized.left >= 0 && sized.top >= 0 && sized.right <= screen.x && sized.bottom <= screen.y;
+      return held_size && on_screen && SdlHasArea(game, sized);
     });
   }
   // The player drags the game's window elsewhere, to `placed`; true once the display and SDL both
@@ -258,12 +265,9 @@ class DemoWindowManagerGuiTest : public DemoGameCopyTest {
     const plat::Rect first = window_manager_.ClientArea(window);
     placed = plat::Rect{first.left - 37, first.top + 23, first.right - 37, first.bottom + 23};
     window_manager_.Move(window, plat::Point{placed.left, placed.top});
-    SDL_Window* sdl_window = SDL_GetWindowFromID(game.GetMainWindow().GetHandle());
     return test_support::HoldsWithin(60, [&] {
-      plat::Point origin;
       SDL_PumpEvents();
-      SDL_GetWindowPosition(sdl_window, &origin.x, &origin.y);
-      return window_manager_.ClientArea(window) == placed && origin.x == placed.left && origin.y == placed.top;
+      return window_manager_.ClientArea(window) == placed && SdlHasArea(game, placed);
     });
   }
 

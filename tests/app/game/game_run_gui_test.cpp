@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,9 +89,6 @@ class GameRunGuiTest : public WindowTestBase {
 
   kvxtools::SobAssembly WriteMain(const std::string& source) { return test_support::WriteMainScript(game_, source); }
 
-  // Runs the game while another thread, once `ready` holds, closes the window as its close
-  // button does, and then calls `closed`; Run's result. The thread looks every millisecond, so
-  // that it takes next to no processor time of its own.
   // Runs the game while the player switches between the window and full screen six times, each
   // once `ready` holds, and then closes its window.
   void SwitchThenClose(test_support::GameInMode& game, const std::function<bool()>& ready) {
@@ -105,12 +105,15 @@ class GameRunGuiTest : public WindowTestBase {
     EXPECT_EQ(game.GetFatalError(), 0);
   }
 
-  int RunAndCloseWhen(CGameApp& game, const std::function<bool()>& ready, const std::function<void()>& closed = {}) {
+  // Runs the game while another thread, once `ready` holds, calls `closing` and closes the window
+  // as its close button does; Run's result. The thread looks every millisecond, so that it takes
+  // next to no processor time of its own.
+  int RunAndCloseWhen(CGameApp& game, const std::function<bool()>& ready, const std::function<void()>& closing = {}) {
     std::atomic<bool> run_returned{false};
     std::thread user([&] {
       while (!ready() && !run_returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (closing) closing();
       PushWindowClose(game);
-      if (closed) closed();
     });
     const int result = game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1);
     run_returned = true;
@@ -492,26 +495,25 @@ TEST_F(GameRunGuiTest, TypingFollowsTheFocusFromOneTextFieldToTheNext) {
   });
 }
 
-// What each stop check of a run found: the loop's passes so far, whether the close request had
-// reached the script's thread when the check began, and whether the check ended the run.
+// What each stop check of a run found: the loop's passes so far when it began, whether it ended
+// the run, and whether the close request had been sent by its end.
 struct StopCheckSeen {
   std::uint32_t passes = 0;
-  bool request_arrived = false;
   bool stopped = false;
+  bool request_sent = false;
 };
 std::vector<StopCheckSeen> g_stop_checks_seen;
 std::uint32_t g_passes_offset = 0;  // from the main module's code base
-// Set by the closing thread once the close request is in the window's queue; a threaded game's
-// worker hears of it once the window thread has asked it to stop.
-std::atomic<bool> g_close_pushed{false};
-bool g_threaded_game = false;
+// Set by the closing thread just before it sends the close request.
+std::atomic<bool> g_close_sent{false};
 
 bool NoteStopCheckOfRewritingLoop() {
   StopCheckSeen seen;
   CGameScriptHost& host = *g_App->GetScriptHost();
   seen.passes = host.Memory().Word(host.GetCodeBase() + g_passes_offset);
-  seen.request_arrived = g_threaded_game ? !g_App->GetWorkerThread().ShouldContinue() : g_close_pushed.load();
   seen.stopped = test_support::StopCheckWatch::Note();
+  // Looked at after the check, which may itself take the request in.
+  seen.request_sent = g_close_sent.load();
   g_stop_checks_seen.push_back(seen);
   return seen.stopped;
 }
@@ -521,9 +523,9 @@ bool NoteStopCheckOfRewritingLoop() {
 // What is bounded is the work the program counts, never a time: making its code again counts
 // towards the stop check, which the loop asks within its first few passes where a loop that only
 // jumps asks it after kTransfersPerStopCheck passes; no two stop checks lie more passes apart
-// than that; every stop check before the request reached the script's thread let the run go on,
-// and the run ended at a stop check after it (once the end's time had passed). (How fast the
-// rewriting loop ends is measured by the benchmarks.)
+// than that; every stop check before the request was sent let the run go on, and the run ended
+// at a stop check after it (once the end's time had passed). (How fast the rewriting loop ends
+// is measured by the benchmarks.)
 TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeInALoop) {
   // The instruction at `step` is made a DecMem, then an IncMem again, on every pass.
   std::string source = ".kind script\nloop:\n  IncMem passes\n  Copy dec, step\nstep:\n  IncMem count\n"
@@ -533,14 +535,13 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
   for (int i = 0; i < kFillerInstructions; ++i) source += "  IncMem count\n";
   g_passes_offset = WriteMain(source + "inc: .word 26\ndec: .word 27\ncount: .word 0\npasses: .word 0\n").labels.at("passes");
   InEachMode<GameInMode>(
-      [this](GameInMode& game, bool threaded) {
+      [this](GameInMode& game, bool) {
         g_stop_checks_seen.clear();
-        g_close_pushed = false;
-        g_threaded_game = threaded;
+        g_close_sent = false;
         ASSERT_NE(g_ScriptStopCheckHook, nullptr);
         const test_support::StopCheckWatch stop_check(&NoteStopCheckOfRewritingLoop);
         // Once the script is looping, close the window.
-        EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked, [] { g_close_pushed = true; }), 0);
+        EXPECT_EQ(RunAndCloseWhen(game, &test_support::StopCheckWatch::Asked, [] { g_close_sent = true; }), 0);
         EXPECT_FALSE(game.GetMainWindow().IsWindow());
         EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
         ASSERT_FALSE(g_stop_checks_seen.empty());
@@ -549,9 +550,9 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
         for (std::size_t i = 1; i < g_stop_checks_seen.size(); ++i) {
           EXPECT_LE(g_stop_checks_seen[i].passes - g_stop_checks_seen[i - 1].passes, kTransfersPerStopCheck) << i;
         }
-        EXPECT_TRUE(g_stop_checks_seen.back().stopped && g_stop_checks_seen.back().request_arrived)
+        EXPECT_TRUE(g_stop_checks_seen.back().stopped && g_stop_checks_seen.back().request_sent)
             << "the run ended at a stop check after the request";
-        for (const StopCheckSeen& seen : g_stop_checks_seen) EXPECT_TRUE(seen.request_arrived || !seen.stopped);
+        for (const StopCheckSeen& seen : g_stop_checks_seen) EXPECT_TRUE(seen.request_sent || !seen.stopped);
       },
       true);
 }
@@ -645,12 +646,9 @@ std::string EndlessMain(const char* opens) {
 
 // However the running program is ended from outside, also while a dialog waits over its window,
 // it ends in order with status 0 and writes its settings (USER.CFG, removed before the end). A
-// display lost is that of an X server of the row's own, killed.
-TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
-  kvxtools::AppDefinitionFile written_settings;
-  written_settings.single_instance = 0;
-  test_support::WriteGameSettingsFiles(game_, written_settings);
-  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
+// display lost is that of an X server of the row's own, killed. Each row is a test of its own,
+// which bounds its own time.
+std::vector<OutsideEndRow> OutsideEndRows() {
   std::vector<OutsideEndRow> rows = {
       {"SIGTERM", OutsideEnd::kTerminate},
       {"SIGINT", OutsideEnd::kInterrupt},
@@ -686,79 +684,99 @@ TEST_F(GameRunGuiTest, EndsFromOutsideEndTheProgramInOrder) {
                       opens, true, threaded});
     }
   }
-  for (const OutsideEndRow& row : rows) {
-    SCOPED_TRACE(row.name + (row.threaded ? ", threaded" : ""));
-    WriteMain(EndlessMain(row.opens));
-    test_support::WriteUserSettings(game_, row.threaded);
-    std::optional<test_support::SpawnedProcess> server;
-    std::optional<ScopedEnvironment> own_display;
-    std::optional<ScopedEnvironment> lost_display;
-    if (row.end == OutsideEnd::kDisplayLost) {
-      const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
-      ASSERT_FALSE(display.empty());
-      own_display.emplace("DISPLAY", display.c_str());
-      lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-    }
-    ASSERT_TRUE(GameWindowShows(false));
-    std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
-    const std::string log = game_.HostPath() + "outside.log";
-    test_support::SpawnedProcess run = StartProgram(game_.HostPath(), log);
-    ASSERT_TRUE(run.Started());
-    // The end comes while frames run, however long a loaded machine takes to start: once the
-    // script has run, after the renderer was made (a display that goes while it is being made
-    // is not waited for), which may have given the window a new X window. A dialog is drawn over
-    // the script's empty screen, and the question over the dialog changes what it shows.
-    ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
-    ASSERT_TRUE(GameWindowShows());
-    const std::string program = game_.HostPath() + "SLEEP";
-    if (row.opens == kWaitsForProgram) {
-      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::ProcessRunningFile(program).has_value(); }));
-    } else if (*row.opens != '\0') {
-      EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
-    }
-    if (row.asked_to_close) {
-      const std::string dialog = test_support::WindowPixels(kGameTitle);
-      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
-      EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::WindowPixels(kGameTitle) != dialog; }))
-          << "the question shows";
-    }
-    std::filesystem::remove(game_.HostPath() + "USER.CFG");
-    const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
-    for (int press = 0; press < presses; ++press) PressMaximizeBox();
-    if (row.switches == Switches::kOnceBefore) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    switch (row.end) {
-      case OutsideEnd::kTerminate:
-        kill(run.Pid(), SIGTERM);
-        break;
-      case OutsideEnd::kInterrupt:
-        kill(run.Pid(), SIGINT);
-        break;
-      case OutsideEnd::kHangUp:
-        kill(run.Pid(), SIGHUP);
-        break;
-      case OutsideEnd::kLogOff:
-        kill(run.Pid(), SIGTERM);
-        kill(run.Pid(), SIGHUP);
-        break;
-      case OutsideEnd::kWindowDestroyed:
-        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
-        break;
-      case OutsideEnd::kClientKilled:
-        EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
-        break;
-      case OutsideEnd::kDisplayLost:
-        server->Kill();
-        break;
-    }
-    EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("outside.log");
-    EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
-    const std::string said = game_.ReadFile("outside.log");
-    EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
-    if (row.opens == kWaitsForProgram) {
-      const std::optional<pid_t> running = test_support::ProcessRunningFile(program);
-      EXPECT_TRUE(running) << "the program is the player's: it runs on";
-      if (running) kill(*running, SIGKILL);
-    }
+  return rows;
+}
+
+void PrintTo(const OutsideEndRow& row, std::ostream* out) { *out << row.name << (row.threaded ? " threaded" : ""); }
+
+// The row's name as a test's: words joined by underscores.
+std::string OutsideEndRowName(const ::testing::TestParamInfo<OutsideEndRow>& info) {
+  std::string name = ::testing::PrintToString(info.param);
+  std::replace_if(name.begin(), name.end(), [](unsigned char letter) { return std::isalnum(letter) == 0; }, '_');
+  return name;
+}
+
+class GameEndsFromOutsideGuiTest : public GameRunGuiTest, public ::testing::WithParamInterface<OutsideEndRow> {};
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, GameEndsFromOutsideGuiTest, ::testing::ValuesIn(OutsideEndRows()),
+                         OutsideEndRowName);
+
+TEST_P(GameEndsFromOutsideGuiTest, EndsTheProgramInOrder) {
+  const OutsideEndRow& row = GetParam();
+  kvxtools::AppDefinitionFile written_settings;
+  written_settings.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, written_settings);
+  std::filesystem::copy_file("/bin/sleep", game_.HostPath() + "SLEEP");
+  WriteMain(EndlessMain(row.opens));
+  test_support::WriteUserSettings(game_, row.threaded);
+  std::optional<test_support::SpawnedProcess> server;
+  std::optional<ScopedEnvironment> own_display;
+  std::optional<ScopedEnvironment> lost_display;
+  if (row.end == OutsideEnd::kDisplayLost) {
+    const std::string display = test_support::StartXvfb(server, "800x600x24", "outside_xvfb.log");
+    ASSERT_FALSE(display.empty());
+    own_display.emplace("DISPLAY", display.c_str());
+    lost_display.emplace("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  }
+  ASSERT_TRUE(GameWindowShows(false));
+  std::filesystem::remove(game_.HostPath() + "RUNNING.TXT");
+  const std::string log = game_.HostPath() + "outside.log";
+  test_support::SpawnedProcess run = StartProgram(game_.HostPath(), log);
+  ASSERT_TRUE(run.Started());
+  // The end comes while frames run, however long a loaded machine takes to start: once the
+  // script has run, after the renderer was made (a display that goes while it is being made
+  // is not waited for), which may have given the window a new X window. A dialog is drawn over
+  // the script's empty screen, and the question over the dialog changes what it shows.
+  ASSERT_TRUE(HoldsWithin(120, [&] { return game_.Exists("RUNNING.TXT"); })) << game_.ReadFile("outside.log");
+  ASSERT_TRUE(GameWindowShows());
+  const std::string program = game_.HostPath() + "SLEEP";
+  if (row.opens == kWaitsForProgram) {
+    EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::ProcessRunningFile(program).has_value(); }));
+  } else if (*row.opens != '\0') {
+    EXPECT_TRUE(HoldsWithin(10, DialogShows)) << "the dialog shows";
+  }
+  if (row.asked_to_close) {
+    const std::string dialog = test_support::WindowPixels(kGameTitle);
+    EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kAskToClose));
+    EXPECT_TRUE(HoldsWithin(10, [&] { return test_support::WindowPixels(kGameTitle) != dialog; }))
+      << "the question shows";
+  }
+  std::filesystem::remove(game_.HostPath() + "USER.CFG");
+  const int presses = row.switches == Switches::kAllAlong ? 7 : row.switches == Switches::kOnceBefore ? 1 : 0;
+  for (int press = 0; press < presses; ++press) PressMaximizeBox();
+  if (row.switches == Switches::kOnceBefore) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  switch (row.end) {
+    case OutsideEnd::kTerminate:
+      kill(run.Pid(), SIGTERM);
+      break;
+    case OutsideEnd::kInterrupt:
+      kill(run.Pid(), SIGINT);
+      break;
+    case OutsideEnd::kHangUp:
+      kill(run.Pid(), SIGHUP);
+      break;
+    case OutsideEnd::kLogOff:
+      kill(run.Pid(), SIGTERM);
+      kill(run.Pid(), SIGHUP);
+      break;
+    case OutsideEnd::kWindowDestroyed:
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kDestroyWindow));
+      break;
+    case OutsideEnd::kClientKilled:
+      EXPECT_TRUE(test_support::ActFromOutside(kGameTitle, test_support::ClientAct::kKillClient));
+      break;
+    case OutsideEnd::kDisplayLost:
+      server->Kill();
+      break;
+  }
+  EXPECT_EQ(run.EndedWithin(test_support::kEndSeconds).value_or(-1), 0) << game_.ReadFile("outside.log");
+  EXPECT_TRUE(game_.Exists("USER.CFG")) << "the exit writes the settings";
+  const std::string said = game_.ReadFile("outside.log");
+  EXPECT_EQ(said.find(plat::kNotShownWhileEnding), said.rfind(plat::kNotShownWhileEnding)) << "told once";
+  if (row.opens == kWaitsForProgram) {
+    const std::optional<pid_t> running = test_support::ProcessRunningFile(program);
+    EXPECT_TRUE(running) << "the program is the player's: it runs on";
+    if (running) kill(*running, SIGKILL);
   }
 }
 

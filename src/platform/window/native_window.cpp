@@ -411,6 +411,7 @@ void Window::SetKeyboardGrab(bool grab) {
 
 bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0 || AwaitsMap(window_); }
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::HasKeyboard() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void Window::SetEnabled(bool enabled) { MessageQueue::Instance().SetWindowEnabled(id_, enabled); }
 bool Window::IsEnabled() const { return MessageQueue::Instance().IsWindowEnabled(id_); }

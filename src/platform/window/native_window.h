@@ -126,6 +126,8 @@ class Window {
   void SetKeyboardGrab(bool grab);
   bool IsVisible() const;
   bool IsMinimized() const;
+  // Whether the window has the keyboard, as the display's events read so far tell.
+  bool HasKeyboard() const;
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
 

@@ -111,6 +111,17 @@ class WindowManager {
   // Asks the window manager, as its close box or a pager does, to close the window: it sends the
   // window its close request (WM_DELETE_WINDOW).
   void AskToClose(::Window window) const { Ask(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
+  // Minimizes the window, as its minimize box does.
+  void Minimize(::Window window) const {
+    XIconifyWindow(display_, window, DefaultScreen(display_));
+    XFlush(display_);
+  }
+  // Activates the window and shows it again, as a task bar does.
+  void Activate(::Window window) const {
+    Ask(window, "_NET_ACTIVE_WINDOW", {2, CurrentTime});
+    XMapWindow(display_, window);
+    XFlush(display_);
+  }
 
  private:
   // A request about the window to the window manager, sent to the root window as pagers send it;

@@ -95,7 +95,10 @@ void CFrameworkApp::DeactivateFullScreen() {
     // The monitor kept its own mode (the game's is emulated), so the desktop has it already;
     // only which size to take up again is remembered.
     pending_mode_restore_ = static_cast<uint8_t>(screen_.IsFullScreenScaling() ? 2 : 1);
-    if (plat::Window* window = main_window_.GetPlatformWindow()) window->Minimize();
+    // The park may have waited long for the game thread: a window the window manager minimized
+    // already, or that has the keyboard back by now (the player restored it), is left as it is.
+    plat::Window* window = main_window_.GetPlatformWindow();
+    if (window != nullptr && !window->IsMinimized() && !window->HasKeyboard()) window->Minimize();
   }
   OnDeactivateFullScreen();
 }

@@ -126,6 +126,10 @@ Message EventTranslator::DisplayChange(const EventContext& context) {
                      MakeLParam(context.desktop_width, context.desktop_height), context);
 }
 
+Message EventTranslator::RestoreCommand(WindowId window, const EventContext& context) {
+  return MakeMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0, context);
+}
+
 // A move over the client area is preceded, as the system does it, by the hit-test and by the
 // window's turn to set the cursor; a move outside it (a drag that left the window) is not.
 void EventTranslator::TranslateCursorTurn(const SDL_MouseMotionEvent& motion, const EventContext& context,

@@ -69,6 +69,7 @@ class SdlDisplayBackend : public DisplayBackend {
       SDL_SetWindowPosition(sdl_window, bounds.x, bounds.y);
       SDL_SetWindowSize(sdl_window, bounds.w, bounds.h);
     }
+    NoteFullScreenAsked(window);
     if (SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       LogDiagnostic(std::string("video: cannot go full screen: ") + SDL_GetError());
       return false;

@@ -265,9 +265,21 @@ void MessageQueue::PassOnDestructionOutside() {
   }
 }
 
-void MessageQueue::NoteFrameTold(const SDL_SysWMmsg& event, std::set<WindowId>& framed) const {
+void MessageQueue::NoteChangeOf(const SDL_SysWMmsg& event, const char* name,
+                                std::map<WindowId, std::vector<unsigned long>>& changes) const {
   for (const WindowId window : Windows()) {
-    if (ReportsFrameOf(event, SDL_GetWindowFromID(window))) framed.insert(window);
+    if (ReportsChangeOf(event, SDL_GetWindowFromID(window), name)) changes[window].push_back(SerialOf(event));
+  }
+}
+
+void MessageQueue::PassOnFullScreenLetGo(const std::map<WindowId, std::vector<unsigned long>>& reports,
+                                         const std::set<WindowId>& hidden) {
+  std::map<WindowId, std::vector<unsigned long>> looked_at = reports;
+  for (const WindowId window : hidden) looked_at.try_emplace(window);
+  for (const auto& [window, told] : looked_at) {
+    if (!LetGoOfFullScreen(window, told, hidden.contains(window))) continue;
+    std::vector<Message> restored{EventTranslator::RestoreCommand(window, ContextFor(SDL_Event{}))};
+    EnqueueTranslated(restored);
   }
 }
 
@@ -359,7 +371,9 @@ void MessageQueue::ReadDisplayEvents() {
   SDL_Event event;
   std::set<WindowId> resized;
   std::set<WindowId> moved;
-  std::set<WindowId> framed;
+  std::map<WindowId, std::vector<unsigned long>> framed;
+  std::map<WindowId, std::vector<unsigned long>> reports;
+  std::set<WindowId> hidden;
   while (SDL_PollEvent(&event) != 0) {
     if (DisplayConnectionLost()) return;
     if (event.type == wake_event_) continue;
@@ -369,10 +383,15 @@ void MessageQueue::ReadDisplayEvents() {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
       moved.insert(event.window.windowID);
     }
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+      hidden.insert(event.window.windowID);
+    }
     if (event.type == SDL_SYSWMEVENT) {
       if (event.syswm.msg != nullptr) {
         NoteDestruction(*event.syswm.msg);
-        NoteFrameTold(*event.syswm.msg, framed);
+        NoteChangeOf(*event.syswm.msg, "_NET_FRAME_EXTENTS", framed);
+        NoteChangeOf(*event.syswm.msg, "_NET_WM_STATE", reports);
       }
       // A dialog's own window may be the one destroyed.
       dialog_overlay::TakeEvent(event);
@@ -391,7 +410,8 @@ void MessageQueue::ReadDisplayEvents() {
   // Once every event is read, the window's state (maximized, full screen) is the one they led to.
   for (const WindowId window : resized) KeepGivenSize(window);
   for (const WindowId window : moved) NotePlacement(window);
-  for (const WindowId window : framed) PlaceInToldFrame(window);
+  for (const auto& [window, reported] : framed) PlaceInToldFrame(window);
+  PassOnFullScreenLetGo(reports, hidden);
   FollowAskedMaps();
 }
 

@@ -101,8 +101,14 @@ class MessageQueue {
   void NoteDestruction(const SDL_SysWMmsg& event) const;
   void PassOnDestructionOutside();
   void PassOnDestruction(WindowId window);
-  // Adds to `framed` the windows whose frame the event tells of.
-  void NoteFrameTold(const SDL_SysWMmsg& event, std::set<WindowId>& framed) const;
+  // Adds to `changes` the display event's number for each window whose property `name` it tells
+  // a new value of.
+  void NoteChangeOf(const SDL_SysWMmsg& event, const char* name,
+                    std::map<WindowId, std::vector<unsigned long>>& changes) const;
+  // After the window manager told of the states it holds windows in, or windows were hidden: a
+  // window the window manager let go of from full screen, shown, is told so as a restore asked for.
+  void PassOnFullScreenLetGo(const std::map<WindowId, std::vector<unsigned long>>& reports,
+                             const std::set<WindowId>& hidden);
   // A desktop whose mode changed (its size, as the display reports it) is a display change.
   void PassOnDesktopResize(Point size);
   // Queues translated messages: paints as requests, window 0's to every window, input only to

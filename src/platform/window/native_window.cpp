@@ -1,5 +1,6 @@
 #include "platform/window/native_window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -162,6 +163,37 @@ void PlaceInToldFrame(WindowId window) {
   // Held where the window manager or full screen holds it, the window goes back to its place
   // from there by its own road.
   if (asked && StandsOnItsOwn(sdl_window)) engine_window->Move(asked->x, asked->y);
+}
+
+void NoteFullScreenAsked(WindowId window) {
+  SDL_Window* sdl_window = nullptr;
+  if (Window* engine_window = Window::ReachableOf(window, sdl_window)) {
+    engine_window->full_screen_asked_ = NextRequestOf(sdl_window);
+    engine_window->full_screen_reports_ = 0;
+  }
+}
+
+bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& reports, bool hidden_meanwhile) {
+  SDL_Window* sdl_window = nullptr;
+  Window* engine_window = Window::ReachableOf(window, sdl_window);
+  if (engine_window == nullptr) return false;
+  constexpr uint32_t kUnseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+  const uint32_t flags = SDL_GetWindowFlags(sdl_window);
+  int& told = engine_window->full_screen_reports_;
+  if ((flags & SDL_WINDOW_FULLSCREEN) == 0 || (flags & kUnseen) != 0 || hidden_meanwhile) {
+    engine_window->full_screen_asked_.reset();
+    told = 0;
+    engine_window->full_screen_let_go_ = false;
+    return false;
+  }
+  const unsigned long asked = engine_window->full_screen_asked_.value_or(0);
+  engine_window->full_screen_asked_ = asked;
+  told += static_cast<int>(
+      std::count_if(reports.begin(), reports.end(), [asked](unsigned long serial) { return serial >= asked; }));
+  const bool let_go =
+      told >= 2 && !engine_window->full_screen_let_go_ && !HeldFullScreenByWindowManager(sdl_window);
+  engine_window->full_screen_let_go_ |= let_go;
+  return let_go;
 }
 
 void NotePlacement(WindowId window) {
@@ -386,6 +418,7 @@ void Window::SetKeyboardGrab(bool grab) {
 
 bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0 || AwaitsMap(window_); }
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::HasKeyboard() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void Window::SetEnabled(bool enabled) { MessageQueue::Instance().SetWindowEnabled(id_, enabled); }
 bool Window::IsEnabled() const { return MessageQueue::Instance().IsWindowEnabled(id_); }

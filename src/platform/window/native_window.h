@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/events/window_messages.h"
 #include "platform/window/letterbox.h"
@@ -84,6 +85,17 @@ void NotePlacement(WindowId window);
 // window manager had not told of it, and standing on its own, is put at that place again, now
 // by the frame it has.
 void PlaceInToldFrame(WindowId window);
+// The program asks the window manager to hold the window in full screen from here on.
+void NoteFullScreenAsked(WindowId window);
+// After the window manager told of the states it holds the window in (`reports`, the display
+// events' numbers), or the window was hidden: true when the window manager let go of the window's
+// full screen while it stayed shown (a key binding of the player's, a double click on the title),
+// and the game's full screen still has it. Of the window manager's reports after the ask, the
+// first answers it; one more without full screen lets go. Reports from before the ask are not
+// counted; where SDL asked itself (it takes a minimized window out of full screen, and asks for
+// it again when the window shows), they are counted from the first look at the window shown. A
+// window hidden meanwhile is not let go of. Told once, until the window leaves full screen.
+bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& reports, bool hidden_meanwhile);
 
 class Window {
  public:
@@ -117,6 +129,8 @@ class Window {
   void SetKeyboardGrab(bool grab);
   bool IsVisible() const;
   bool IsMinimized() const;
+  // Whether the window has the keyboard, as the display's events read so far tell.
+  bool HasKeyboard() const;
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
 
@@ -148,6 +162,8 @@ class Window {
   friend void KeepGivenSize(WindowId window);
   friend void NotePlacement(WindowId window);
   friend void PlaceInToldFrame(WindowId window);
+  friend void NoteFullScreenAsked(WindowId window);
+  friend bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& reports, bool hidden_meanwhile);
   bool KeepsGivenSize() const { return (style_ & WS_THICKFRAME) == 0; }
 
   SDL_Window* window_;
@@ -160,6 +176,11 @@ class Window {
   std::optional<Point> placed_origin_;
   // The place last asked for while the window manager had not told of its frame.
   std::optional<Point> place_in_told_frame_;
+  // The number of the request that asked for full screen (0 where SDL asked), and the window
+  // manager's reports of its states since.
+  std::optional<unsigned long> full_screen_asked_;
+  int full_screen_reports_ = 0;
+  bool full_screen_let_go_ = false;
   Rect text_input_area_{};
 };
 

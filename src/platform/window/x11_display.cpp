@@ -178,12 +178,26 @@ bool ReportsDestructionOf(const SDL_SysWMmsg& message, SDL_Window* window) {
   return X11InfoOf(window, info) && message.msg.x11.event.xdestroywindow.window == info.info.x11.window;
 }
 
-bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window) {
+unsigned long NextRequestOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return 0;
+  // Other threads may make requests on the connection meanwhile.
+  XLockDisplay(info.info.x11.display);
+  const unsigned long next = NextRequest(info.info.x11.display);
+  XUnlockDisplay(info.info.x11.display);
+  return next;
+}
+
+unsigned long SerialOf(const SDL_SysWMmsg& message) {
+  return message.subsystem == SDL_SYSWM_X11 ? message.msg.x11.event.xany.serial : 0;
+}
+
+bool ReportsChangeOf(const SDL_SysWMmsg& message, SDL_Window* window, const char* name) {
   if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != PropertyNotify) return false;
   const XPropertyEvent& changed = message.msg.x11.event.xproperty;
   SDL_SysWMinfo info;
   return changed.state == PropertyNewValue && X11InfoOf(window, info) && changed.window == info.info.x11.window &&
-         changed.atom == XInternAtom(info.info.x11.display, "_NET_FRAME_EXTENTS", False);
+         changed.atom == XInternAtom(info.info.x11.display, name, False);
 }
 
 bool DisplayConnectionLost() { return g_ConnectionLost.load(); }
@@ -374,15 +388,31 @@ std::optional<FrameExtents> AskFrameExtents(Display* display, ::Window window) {
   return std::nullopt;
 }
 
+// The states the window manager holds the window in; none where the window is not on X.
+struct WindowStates {
+  Display* display = nullptr;
+  std::vector<long> atoms;
+  bool Has(const char* name) const { return display != nullptr && Lists(atoms, display, name); }
+};
+
+WindowStates StatesOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return {};
+  Display* display = info.info.x11.display;
+  return WindowStates{display, ReadProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM)};
+}
+
 }  // namespace
 
 bool HeldByWindowManager(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return false;
-  Display* display = info.info.x11.display;
-  const std::vector<long> states = ReadProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM);
-  return Lists(states, display, "_NET_WM_STATE_FULLSCREEN") || Lists(states, display, "_NET_WM_STATE_MAXIMIZED_VERT") ||
-         Lists(states, display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  const WindowStates states = StatesOf(window);
+  return states.Has("_NET_WM_STATE_FULLSCREEN") || states.Has("_NET_WM_STATE_MAXIMIZED_VERT") ||
+         states.Has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool HeldFullScreenByWindowManager(SDL_Window* window) {
+  const WindowStates states = StatesOf(window);
+  return states.Has("_NET_WM_STATE_FULLSCREEN") && !states.Has("_NET_WM_STATE_HIDDEN");
 }
 
 std::optional<FrameExtents> FrameExtentsOf(SDL_Window* window) {

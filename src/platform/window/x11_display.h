@@ -37,9 +37,16 @@ void ForgetX11Window(SDL_Window* window);
 std::optional<Point> ReadDesktopResize();
 // True when the display event reports that the window was destroyed.
 bool ReportsDestructionOf(const SDL_SysWMmsg& message, SDL_Window* window);
-// True when the display event reports that the window manager told of the frame it gives the
-// window (FrameExtentsOf reads it).
-bool ReportsFrameOf(const SDL_SysWMmsg& message, SDL_Window* window);
+// True when the display event reports a new value of the window's property `name`: the frame the
+// window manager gives the window (_NET_FRAME_EXTENTS, which FrameExtentsOf reads), or the states
+// it holds it in (_NET_WM_STATE).
+bool ReportsChangeOf(const SDL_SysWMmsg& message, SDL_Window* window, const char* name);
+// The number the display gives the next request of the program's: a display event carries the
+// number of the last request it had served when it was sent (SerialOf), so an event numbered
+// from here on came after the requests made from here on reached the display. 0 where the
+// window is not on X.
+unsigned long NextRequestOf(SDL_Window* window);
+unsigned long SerialOf(const SDL_SysWMmsg& message);
 // True once the connection to the display is lost: nothing may be asked of it any more.
 bool DisplayConnectionLost();
 // A window that another client destroyed is not destroyed again (the display would refuse it,
@@ -94,6 +101,9 @@ bool AskClientSize(SDL_Window* window, int32_t width, int32_t height);
 // the states it keeps on the window: SDL's flags tell of neither its own full screen nor a
 // maximize in one direction. False where the window is not on X.
 bool HeldByWindowManager(SDL_Window* window);
+// Whether the window manager holds the window in its full screen, shown (not minimized). False
+// where the window is not on X.
+bool HeldFullScreenByWindowManager(SDL_Window* window);
 // The frame the window manager puts around the window: the one it has, or, before the window
 // shows, the one the window manager expects to give it. No frame where no window manager runs,
 // nor where the window is not on X; nothing where the window manager does not tell.

@@ -1,0 +1,143 @@
+// The demo's window held and let go of by the window manager (openbox) as a player's key bindings
+// do, in several orders and at several gaps, in both modes: maximized (the game goes to full
+// screen), its maximized and full-screen states removed (a double click on the title), minimized,
+// and activated and shown again. After each step the window shows the game's picture, in full
+// screen or in window mode at its place and size (once let go of), or is hidden while minimized;
+// the close's question then shows, はい ends the game and its settings are written. The pictures
+// are written as demo_window_manager_states_*.png into the build folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_reader.h"
+#include "demo_window_manager.h"
+#include "platform/events/session_end.h"
+#include "platform/files/host_path.h"
+#include "platform/window/message_queue.h"
+#include "support/display_hand.h"
+#include "support/game_in_mode.h"
+#include "support/game_settings_files.h"
+#include "support/input_events.h"
+
+namespace {
+
+using namespace demo_test;
+
+enum class Act { kMaximize, kLetGo, kMinimize, kRestore };
+struct Step {
+  Act act;
+  int gap_ms;  // before the window is looked at
+};
+
+// What the screen shows over the part of the area on the screen.
+Shown ScreenShows(plat::Rect area) {
+  Display* display = XOpenDisplay(nullptr);
+  area = plat::Rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, DisplayWidth(display, 0)),
+                    std::min(area.bottom, DisplayHeight(display, 0))};
+  XImage* image = area.Width() <= 0 || area.Height() <= 0
+                      ? nullptr
+                      : XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                                  static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), AllPlanes,
+                                  ZPixmap);
+  Shown shown{{}, image != nullptr ? area.Width() : 0, image != nullptr ? area.Height() : 0};
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) shown.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+  }
+  if (image != nullptr) XDestroyImage(image);
+  XCloseDisplay(display);
+  return shown;
+}
+
+// Whether more than `tenths` of the pixels are `like` the colour.
+bool Mostly(const Shown& shown, int tenths, bool (*like)(std::uint32_t)) {
+  return 10 * std::count_if(shown.pixels.begin(), shown.pixels.end(), like) >
+         tenths * static_cast<std::ptrdiff_t>(shown.pixels.size());
+}
+
+TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowThePlayerSeesAndAnswers) {
+  plat::CatchEndRequests();
+  using enum Act;
+  const std::vector<Step> let_go_after_the_switch{
+      {kMaximize, 2000}, {kLetGo, 1500}, {kMinimize, 1500}, {kRestore, 2000}};
+  const struct {
+    const char* name;
+    bool threaded;
+    std::vector<Step> steps;
+  } roads[] = {
+      {"let_go", true, let_go_after_the_switch},
+      {"let_go_single_thread", false, let_go_after_the_switch},
+      {"let_go_after_a_second", true, {{kMaximize, 1000}, {kLetGo, 1500}, {kMinimize, 1500}, {kRestore, 2000}}},
+      {"quick", true, {{kMaximize, 100}, {kLetGo, 100}, {kMinimize, 100}, {kRestore, 100}}},
+      {"minimized_in_full_screen", true, {{kMaximize, 1000}, {kMinimize, 200}, {kRestore, 1000}, {kLetGo, 500}}},
+  };
+  const test_support::DisplayHand hand;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    test_support::WriteUserSettings(game_, road.threaded);
+    test_support::GameInMode game(road.threaded);
+    std::vector<std::string> missed;
+    std::thread player([&] {
+      const auto reached = [&missed](const std::string& what, const std::function<bool()>& holds) {
+        if (!test_support::HoldsWithin(60, holds)) missed.push_back(what);
+        return missed.empty();
+      };
+      const std::string png = std::string("demo_window_manager_states_") + road.name + "_";
+      ::Window window = 0;
+      plat::Rect placed;
+      if (reached("the movie plays", [&] { return game.IsMoviePlaying(); })) {
+        std::promise<::Window> asked;
+        plat::MessageQueue::Instance().PostTask([&] { asked.set_value(XWindowOf(game)); });
+        window = asked.get_future().get();
+        reached("framed", [&] { return window_manager_.Framed(window) && FrameTop(window) > 0; });
+        placed = window_manager_.ClientArea(window);
+        test_support::PushClick(game.GetMainWindow().GetHandle(), kReadX, kReadY);
+      }
+      const plat::Rect screen{0, 0, window_manager_.ScreenSize().x, window_manager_.ScreenSize().y};
+      bool let_go = true;
+      for (std::size_t index = 0; index < road.steps.size() && missed.empty(); ++index) {
+        const Act act = road.steps[index].act;
+        if (act == kMaximize || act == kLetGo) {
+          window_manager_.AskStates(window, act == kMaximize, "_NET_WM_STATE_MAXIMIZED_VERT",
+                                    "_NET_WM_STATE_MAXIMIZED_HORZ");
+        }
+        if (act == kLetGo) window_manager_.AskStates(window, false, "_NET_WM_STATE_FULLSCREEN");
+        if (act == kMinimize) window_manager_.Minimize(window);
+        if (act == kRestore) window_manager_.Activate(window);
+        let_go = act == kLetGo || (let_go && act != kMaximize);
+        std::this_thread::sleep_for(std::chrono::milliseconds(road.steps[index].gap_ms));
+        const std::string step = "step" + std::to_string(index + 1);
+        reached(step, [&] {
+          if (act == kMinimize) return !window_manager_.Framed(window);
+          const plat::Rect area = window_manager_.ClientArea(window);
+          if (!window_manager_.Framed(window) || (area != placed && (let_go || area != screen))) return false;
+          const Shown shown = ScreenShows(area);
+          return Mostly(shown, 9, Lit) && WritePng(png + step + ".png", shown.pixels, shown.width, shown.height);
+        });
+      }
+      window_manager_.AskToClose(window);
+      const auto asks = [&] {
+        const plat::Point middle = ShownAt(window_manager_.ClientArea(window), 400, 300);
+        const Shown shown = ScreenShows(plat::Rect{middle.x - 32, middle.y - 8, middle.x + 32, middle.y + 8});
+        return Mostly(shown, 5, [](std::uint32_t pixel) { return (pixel & 0xE0E0E0) == 0xE0E0E0; });
+      };
+      if (missed.empty() && reached("the close's question", asks) && WriteScreenPng(png + "question.png")) {
+        hand.Focus(static_cast<xcb_window_t>(window));
+        hand.Tap(0xFF0D);
+      } else {
+        kill(getpid(), SIGTERM);
+      }
+    });
+    EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0);
+    player.join();
+    EXPECT_TRUE(missed.empty()) << Joined(missed);
+    EXPECT_NE(KeptScreenMode(game_.HostPath()), -1) << "the settings are written at the end";
+  }
+}
+
+}  // namespace

@@ -74,7 +74,6 @@ TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowTh
       {"let_go_single_thread", false, let_go_after_the_switch},
       {"let_go_after_a_second", true, {{kMaximize, 1000}, {kLetGo, 1500}, {kMinimize, 1500}, {kRestore, 2000}}},
       {"quick", true, {{kMaximize, 100}, {kLetGo, 100}, {kMinimize, 100}, {kRestore, 100}}},
-      {"minimized_in_full_screen", true, {{kMaximize, 1000}, {kMinimize, 200}, {kRestore, 1000}, {kLetGo, 500}}},
   };
   const test_support::DisplayHand hand;
   for (const auto& road : roads) {

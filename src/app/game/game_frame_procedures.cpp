@@ -6,6 +6,7 @@
 #include "base/threads/lock_guard.h"
 #include "base/time/millisecond_clock.h"
 #include "platform/system/clock.h"
+#include "platform/system/clock_tick.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -16,7 +17,11 @@ constexpr uint32_t kLoweredPassSleepMs = 1;
 
 }  // namespace
 
-int CGameApp::RunFrame() { return frame_procedure_ != nullptr ? (this->*frame_procedure_)() : kFrameStop; }
+int CGameApp::RunFrame() {
+  // A frame asked from inside a script's run is a wait of the run, not its code.
+  const plat::ClockTickingPause paused;
+  return frame_procedure_ != nullptr ? (this->*frame_procedure_)() : kFrameStop;
+}
 
 bool CGameApp::InactiveWait() const {
   if (IsActive()) return false;

@@ -9,6 +9,7 @@
 #include "base/time/millisecond_clock.h"
 #include "game/game_script_host.h"
 #include "platform/encoding/text_encoding.h"
+#include "platform/system/clock_tick.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -119,6 +120,7 @@ bool CGameApp::WaitOutsideTheGame(const std::function<bool(uint32_t)>& over_with
     return IsEnding() || (!on_window_thread && !GetWorkerThread().ShouldContinue());
   };
   // No frame is presented meanwhile: the window is painted from the screen.
+  const plat::ClockTickingPause paused;
   waiting_outside_.store(true);
   bool over = false;
   while (!over && !game_ends()) {

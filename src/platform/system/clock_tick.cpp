@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace plat {
@@ -12,22 +14,25 @@ constinit std::atomic<uint32_t> g_ClockTick{0};
 
 namespace {
 
-// The ClockTicking objects that live.
-constinit std::atomic<uint32_t> g_TickingRuns{0};
+std::mutex g_TickingMutex;
+bool g_Ticking = false;
+// The timer the thread reads: armed while g_Ticking, a tick each time it expires.
+int g_Timer = -1;
 
-void TickWhileRunsAreOn() {
+void TickOnTimer() {
   pthread_setname_np(pthread_self(), "clock tick");
   for (;;) {
-    g_TickingRuns.wait(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kClockTickMilliseconds));
-    NoteClockMoved();
+    uint64_t expirations = 0;
+    if (read(g_Timer, &expirations, sizeof expirations) == sizeof expirations) NoteClockMoved();
   }
 }
 
 // Real time, whatever clock is installed: a test's clock moves the word through NoteClockMoved.
-// Detached: the thread touches nothing but two words, which outlive it, and a forked child that
-// exits has no thread to join.
+// Detached: the thread touches nothing but the word and the timer, which outlive it, and a forked
+// child that exits has no thread to join.
 void StartTicking() {
+  g_Timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+  if (g_Timer < 0) return;
   // The thread takes no signal: one it left unblocked could take a request to end the program,
   // which the program reads from a descriptor, and end it at once. It starts with the mask it is
   // made under.
@@ -35,19 +40,33 @@ void StartTicking() {
   sigset_t previous;
   sigfillset(&every_signal);
   pthread_sigmask(SIG_SETMASK, &every_signal, &previous);
-  std::thread(&TickWhileRunsAreOn).detach();
+  std::thread(&TickOnTimer).detach();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Under g_TickingMutex.
+void SetTicking(bool ticking) {
+  if (ticking == g_Ticking || g_Timer < 0) return;
+  g_Ticking = ticking;
+  constexpr long kPeriod = long{kClockTickMilliseconds} * 1'000'000;
+  const itimerspec period{{0, ticking ? kPeriod : 0}, {0, ticking ? kPeriod : 0}};
+  timerfd_settime(g_Timer, 0, &period, nullptr);
 }
 
 }  // namespace
 
-ClockTicking::ClockTicking() {
+ClockTickingScope::ClockTickingScope(bool ticking) {
   static const bool started = (StartTicking(), true);
   static_cast<void>(started);
-  if (g_TickingRuns.fetch_add(1) == 0) g_TickingRuns.notify_one();
+  const std::lock_guard lock(g_TickingMutex);
+  was_ticking_ = g_Ticking;
+  SetTicking(ticking);
 }
 
-ClockTicking::~ClockTicking() { g_TickingRuns.fetch_sub(1); }
+ClockTickingScope::~ClockTickingScope() {
+  const std::lock_guard lock(g_TickingMutex);
+  SetTicking(was_ticking_);
+}
 
 void NoteClockMoved() { g_ClockTick.fetch_add(1, std::memory_order_relaxed); }
 

@@ -1,7 +1,8 @@
-// A word that moves on every kClockTickMilliseconds while a run that reads it is on, kept by a
-// thread of its own. A hot loop that must notice time passing compares it with the value it saw
-// last: one load, where even the coarse clock costs a call on every pass. While no run is on, the
-// thread waits without waking, and the word stands still.
+// A word that moves on every kClockTickMilliseconds while script code runs, kept by a thread of its
+// own. A hot loop that must notice time passing compares it with the value it saw last: one load,
+// where even the coarse clock costs a call on every pass. The thread sleeps on a timer that runs
+// only while code runs: a run shorter than a tick, as a frame's few commands are, wakes nothing,
+// and while the game waits (for its next frame, a click, a program) the word stands still.
 #pragma once
 
 #include <atomic>
@@ -13,13 +14,30 @@ inline constexpr uint32_t kClockTickMilliseconds = 10;
 
 extern std::atomic<uint32_t> g_ClockTick;
 
-// The word moves while one of these lives (nested ones count); the first starts the thread.
-class ClockTicking {
+// While one lives, the word moves (ClockTicking, around a run of code) or stands still
+// (ClockTickingPause, around a wait inside a run); the innermost one decides, and the state before
+// it comes back at its end. On the thread that runs the scripts.
+class ClockTickingScope {
  public:
-  ClockTicking();
-  ~ClockTicking();
-  ClockTicking(const ClockTicking&) = delete;
-  ClockTicking& operator=(const ClockTicking&) = delete;
+  ClockTickingScope(const ClockTickingScope&) = delete;
+  ClockTickingScope& operator=(const ClockTickingScope&) = delete;
+
+ protected:
+  explicit ClockTickingScope(bool ticking);
+  ~ClockTickingScope();
+
+ private:
+  bool was_ticking_;
+};
+
+class ClockTicking : public ClockTickingScope {
+ public:
+  ClockTicking() : ClockTickingScope(true) {}
+};
+
+class ClockTickingPause : public ClockTickingScope {
+ public:
+  ClockTickingPause() : ClockTickingScope(false) {}
 };
 
 // The installed clock moved by other means than time (a test's clock): the word moves now, so

@@ -60,24 +60,29 @@ TEST(PlatformClock, AnInstalledFakeClockServesEveryReadAndEverySleep) {
   EXPECT_EQ(plat::CounterFrequency(), 1'000'000'000);
 }
 
-// The ticking word moves on by itself while a run is on, from a thread that takes no signal: a
+// The ticking word moves on by itself while code runs, from a thread that takes no signal: a
 // request to end the program is left to the descriptor that reads it, whichever thread the kernel
-// would pick. Once no run is on, the word stands still: the idle program is not woken.
-TEST(PlatformClock, TheTickingWordMovesOnWhileARunIsOnFromAThreadThatTakesNoSignal) {
-  const auto stands_still_for = [](std::chrono::milliseconds span) {
-    const uint32_t before = plat::g_ClockTick.load();
-    std::this_thread::sleep_for(span);
-    return plat::g_ClockTick.load() == before;
+// would pick. While the run waits, and once it ends, the word stands still: the idle program is
+// not woken.
+TEST(PlatformClock, TheTickingWordMovesOnWhileCodeRunsFromAThreadThatTakesNoSignal) {
+  const auto comes_within_tries = [](bool moving) {
+    for (int tries = 0; tries < 50; ++tries) {
+      const uint32_t before = plat::g_ClockTick.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if ((plat::g_ClockTick.load() != before) == moving) return true;
+    }
+    return false;
   };
   {
     const plat::ClockTicking ticking;
-    int tries = 0;
-    while (tries < 50 && stands_still_for(std::chrono::milliseconds(100))) ++tries;
-    EXPECT_LT(tries, 50);
+    EXPECT_TRUE(comes_within_tries(true));
+    {
+      const plat::ClockTickingPause paused;
+      EXPECT_TRUE(comes_within_tries(false));
+    }
+    EXPECT_TRUE(comes_within_tries(true));
   }
-  int tries = 0;
-  while (tries < 50 && !stands_still_for(std::chrono::milliseconds(100))) ++tries;
-  EXPECT_LT(tries, 50);
+  EXPECT_TRUE(comes_within_tries(false));
   const std::vector<std::filesystem::path> tickers = test_support::ThreadsNamed("clock tick");
   ASSERT_EQ(tickers.size(), 1u);
   const std::string status{std::istreambuf_iterator<char>(std::ifstream(tickers[0] / "status").rdbuf()), {}};

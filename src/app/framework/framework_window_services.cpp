@@ -111,7 +111,9 @@ int32_t CFrameworkApp::SendFromGameThread(uint32_t message, uint32_t wparam, int
   const bool across_threads = !plat::MessageQueue::Instance().OnWindowThread();
   const uint32_t sent_at = plat::PreciseMilliseconds();
   const int32_t result = main_window_.SendMessage(message, wparam, lparam, payload);
-  if (across_threads) ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
+  if (across_threads && ApplicationEnd::Noted()) {
+    ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
+  }
   drawing_allowed_.store(1);
   OnLeaveModal();
   return result;

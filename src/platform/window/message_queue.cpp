@@ -29,7 +29,7 @@ constexpr int kWaitSliceMs = 100;
 // SDL's video runs on this thread, on a display that is still there: once the display is lost
 // the thread waits for the queue alone, and nothing wakes it through the display.
 bool VideoOnThisThread(uint32_t window_thread) {
-  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayConnectionLost() && CurrentThreadId() == window_thread;
+  return DisplayAnswers() && CurrentThreadId() == window_thread;
 }
 
 // A pointer event placed on the picture the window is drawn at: the window manager may show
@@ -265,11 +265,12 @@ void MessageQueue::PassOnDestructionOutside() {
   }
 }
 
-void MessageQueue::NoteChangeOf(const SDL_SysWMmsg& event, const char* name,
-                                std::map<WindowId, std::vector<unsigned long>>& changes) const {
+std::vector<WindowId> MessageQueue::WindowsChangedBy(const SDL_SysWMmsg& event, const char* property) const {
+  std::vector<WindowId> changed;
   for (const WindowId window : Windows()) {
-    if (ReportsChangeOf(event, SDL_GetWindowFromID(window), name)) changes[window].push_back(SerialOf(event));
+    if (ReportsChangeOf(event, SDL_GetWindowFromID(window), property)) changed.push_back(window);
   }
+  return changed;
 }
 
 void MessageQueue::PassOnFullScreenLetGo(const std::map<WindowId, std::vector<unsigned long>>& reports,
@@ -371,7 +372,7 @@ void MessageQueue::ReadDisplayEvents() {
   SDL_Event event;
   std::set<WindowId> resized;
   std::set<WindowId> moved;
-  std::map<WindowId, std::vector<unsigned long>> framed;
+  std::set<WindowId> framed;
   std::map<WindowId, std::vector<unsigned long>> reports;
   std::set<WindowId> hidden;
   while (SDL_PollEvent(&event) != 0) {
@@ -390,8 +391,10 @@ void MessageQueue::ReadDisplayEvents() {
     if (event.type == SDL_SYSWMEVENT) {
       if (event.syswm.msg != nullptr) {
         NoteDestruction(*event.syswm.msg);
-        NoteChangeOf(*event.syswm.msg, "_NET_FRAME_EXTENTS", framed);
-        NoteChangeOf(*event.syswm.msg, "_NET_WM_STATE", reports);
+        for (const WindowId window : WindowsChangedBy(*event.syswm.msg, "_NET_FRAME_EXTENTS")) framed.insert(window);
+        for (const WindowId window : WindowsChangedBy(*event.syswm.msg, "_NET_WM_STATE")) {
+          reports[window].push_back(SerialOf(*event.syswm.msg));
+        }
       }
       // A dialog's own window may be the one destroyed.
       dialog_overlay::TakeEvent(event);
@@ -410,7 +413,7 @@ void MessageQueue::ReadDisplayEvents() {
   // Once every event is read, the window's state (maximized, full screen) is the one they led to.
   for (const WindowId window : resized) KeepGivenSize(window);
   for (const WindowId window : moved) NotePlacement(window);
-  for (const auto& [window, reported] : framed) PlaceInToldFrame(window);
+  for (const WindowId window : framed) PlaceInToldFrame(window);
   PassOnFullScreenLetGo(reports, hidden);
   FollowAskedMaps();
 }
@@ -500,7 +503,7 @@ void MessageQueue::WakeUp() {
   // The window thread itself is never asleep when it queues something; once the display is lost
   // it waits for the queue alone (VideoOnThisThread); on X it waits on the display's connection
   // and a word of the program's own (WaitForDisplay).
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || DisplayConnectionLost() || OnWindowThread() || WakeDisplayWait()) return;
+  if (!DisplayAnswers() || OnWindowThread() || WakeDisplayWait()) return;
   uint32_t type = wake_event_.load();
   if (type == 0) {
     uint32_t expected = 0;

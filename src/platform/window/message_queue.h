@@ -101,10 +101,8 @@ class MessageQueue {
   void NoteDestruction(const SDL_SysWMmsg& event) const;
   void PassOnDestructionOutside();
   void PassOnDestruction(WindowId window);
-  // Adds to `changes` the display event's number for each window whose property `name` it tells
-  // a new value of.
-  void NoteChangeOf(const SDL_SysWMmsg& event, const char* name,
-                    std::map<WindowId, std::vector<unsigned long>>& changes) const;
+  // The windows whose `property` the display event tells a new value of.
+  std::vector<WindowId> WindowsChangedBy(const SDL_SysWMmsg& event, const char* property) const;
   // After the window manager told of the states it holds windows in, or windows were hidden: a
   // window the window manager let go of from full screen, shown, is told so as a restore asked for.
   void PassOnFullScreenLetGo(const std::map<WindowId, std::vector<unsigned long>>& reports,

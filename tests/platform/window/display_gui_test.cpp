@@ -509,7 +509,7 @@ TEST(DisplayLossDeathTest, ALossHeardWhileTheEventsAreReadEndsTheReadAndTheWindo
 }
 
 // A fault while a renderer is made: on the thread that makes it or another, with the display lost
-// or standing, with a handler installed before the watch or none.
+// or standing, with a handler installed before the watch or the default action.
 struct DriverFaultRow {
   bool lost;
   bool other_thread;
@@ -518,16 +518,20 @@ struct DriverFaultRow {
 
 void FaultWhileARendererIsMade(const DriverFaultRow& row) {
   const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(row.lost);
+  // Without a handler of the test's own, the default action stands before the watch, also in a
+  // sanitizer's build, whose own handler would otherwise take the fault.
+  struct sigaction before {};
   if (row.handler_before) {
-    struct sigaction before {};
     before.sa_sigaction = [](int, siginfo_t*, void*) {
       constexpr char kSaid[] = "the handler before\n";
       [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
       _exit(7);
     };
     before.sa_flags = SA_SIGINFO;
-    sigaction(SIGSEGV, &before, nullptr);
+  } else {
+    before.sa_handler = SIG_DFL;
   }
+  sigaction(SIGSEGV, &before, nullptr);
   const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window->Id()));
   if (row.other_thread) {
     std::thread([] { raise(SIGSEGV); }).join();
@@ -538,7 +542,7 @@ void FaultWhileARendererIsMade(const DriverFaultRow& row) {
 
 // A driver's fault while it makes a renderer, on that thread with the display's connection closed,
 // ends the program with status 1; any other fault goes to the handler installed before the watch,
-// or stays the fault it is.
+// or to the default action.
 TEST(DisplayLossDeathTest, ADriversFaultOverALostDisplayEndsWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());

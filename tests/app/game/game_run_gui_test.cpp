@@ -156,17 +156,21 @@ TEST_F(GameRunGuiTest, TheProgramRunsMainToItsEndAndExitsWithZero) {
 
 using test_support::GameInMode;
 
-// Runs `test` with a game of kind `Game` made single-threaded, then threaded (with the words
-// `options` after the mode), the log caught and every question answered yes.
+// Runs `test` with a game of kind `Game` in the mode (with the words `options` after the mode), the
+// log caught and every question answered yes.
+template <typename Game, typename Test, typename... Options>
+void InMode(bool threaded, Test test, Options... options) {
+  SCOPED_TRACE(threaded ? "threaded" : "single-thread");
+  LogCapture log;
+  plat::ScopedMessageBoxAnswers answers{&test_support::AgreeingAnswer};
+  Game game(threaded, options...);
+  test(game, threaded);
+}
+
+// The same, single-threaded, then threaded.
 template <typename Game, typename Test, typename... Options>
 void InEachMode(Test test, Options... options) {
-  for (const bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "threaded" : "single-thread");
-    LogCapture log;
-    plat::ScopedMessageBoxAnswers answers{&test_support::AgreeingAnswer};
-    Game game(threaded, options...);
-    test(game, threaded);
-  }
+  for (const bool threaded : {false, true}) InMode<Game>(threaded, test, options...);
 }
 
 TEST_F(GameRunGuiTest, OnTheGameThreadTheFramesArePresentedByTheMainThread) {
@@ -525,8 +529,15 @@ bool NoteStopCheckOfRewritingLoop() {
 // jumps asks it after kTransfersPerStopCheck passes; no two stop checks lie more passes apart
 // than that; every stop check before the request was sent let the run go on, and the run ended
 // at a stop check after it (once the end's time had passed). (How fast the rewriting loop ends
-// is measured by the benchmarks.)
-TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeInALoop) {
+// is measured by the benchmarks.) One test for each mode, as each builds and translates the
+// whole module.
+class RewritingLoopGuiTest : public GameRunGuiTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(EachMode, RewritingLoopGuiTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                           return mode.param ? "Threaded" : "SingleThread";
+                         });
+
+TEST_P(RewritingLoopGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeInALoop) {
   // The instruction at `step` is made a DecMem, then an IncMem again, on every pass.
   std::string source = ".kind script\nloop:\n  IncMem passes\n  Copy dec, step\nstep:\n  IncMem count\n"
                        "  Copy inc, step\n  Jump loop\n";
@@ -534,7 +545,8 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsATranslatedScriptThatRewritesItsCodeI
   source.reserve(source.size() + 16 * kFillerInstructions);
   for (int i = 0; i < kFillerInstructions; ++i) source += "  IncMem count\n";
   g_passes_offset = WriteMain(source + "inc: .word 26\ndec: .word 27\ncount: .word 0\npasses: .word 0\n").labels.at("passes");
-  InEachMode<GameInMode>(
+  InMode<GameInMode>(
+      GetParam(),
       [this](GameInMode& game, bool) {
         g_stop_checks_seen.clear();
         g_close_sent = false;

@@ -24,6 +24,7 @@
 #include "support/log_capture.h"
 #include "support/script_only_game.h"
 #include "support/temp_game_folder.h"
+#include "support/test_row_name.h"
 #include "support/test_window.h"
 
 namespace {
@@ -124,11 +125,13 @@ std::string ScriptShowing(const ScriptBox& box) {
          "yes_name: .string \"YES.TXT\"\n";
 }
 
-// A box of the script's waits over the window; the window's close asks whether to end over it,
-// and yes ends the box as its close would (the script never hears a yes) and the game in order,
-// with its settings written, in either run mode: single-threaded the window goes under the box,
-// threaded the game thread that waits for the box is let go.
-TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClosedAndTheGame) {
+// A box of the script's waits over the window, in a run mode.
+struct BoxInMode {
+  ScriptBox box;
+  bool threaded;
+};
+
+std::vector<BoxInMode> BoxesInEachMode() {
   const ScriptBox boxes[] = {
       {"796", "Box", "  CallNative native(796), box, result\n", false},
       {"797", "Box", "  CallNative native(797), box, result\n", true},
@@ -142,49 +145,66 @@ TEST_F(ScriptDialogsGuiTest, YesToTheQuitQuestionOverAScriptsBoxEndsTheBoxAsClos
       {"text input asked again", "Box", "  CallNative native(74), params, result\n  CallNative native(73), input, result\n",
        false, "  JumpIfZero 0, loop\n  Jump ask\n"},
   };
+  std::vector<BoxInMode> rows;
   for (const bool threaded : {false, true}) {
-    for (const ScriptBox& box : boxes) {
-      SCOPED_TRACE(std::string(box.name) + (threaded ? ", threaded" : ", single-thread"));
-      std::string source = ScriptShowing(box);
-      // The menu commands' words: index and synchronous; a zero result to skip YES.TXT.
-      source += "version: .word 5, 1\nsettings: .word 0, 1\none: .word 0\n";
-      test_support::WriteMainScript(game_, source);
-      kvxtools::AppDefinitionFile definition;
-      definition.save_folder_mode = 1;
-      definition.single_instance = 0;
-      test_support::WriteGameSettingsFiles(game_, definition);
-      // The template holds four empty parts; the written file holds the blocks.
-      const std::size_t template_size = game_.ReadFile("USER.CFG").size();
-      LogCapture log;
-      test_support::GameInMode game(threaded);
-      Clock::time_point answered_yes = Clock::time_point::max();
-      const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
-        const uint32_t window = game.GetMainWindow().GetHandle();
-        if (shot.frame != 1) return false;
-        if (shot.title == box.title) {
-          PushWindowClose(window);
-        } else {
-          answered_yes = std::min(answered_yes, Clock::now());
-          test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
-        }
-        return false;
-      });
-      {
-        const test_support::EndsWithin bound(test_support::kHangSeconds, box.name);
-        EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
-      }
-      EXPECT_LT(Clock::now() - answered_yes, std::chrono::seconds(test_support::kEndSeconds));
-      // Asked again and again, a box is refused each time, and the log tells it once.
-      EXPECT_LE(std::count_if(log.Lines().begin(), log.Lines().end(),
-                              [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),
-                1);
-      EXPECT_FALSE(game.GetMainWindow().IsWindow());
-      EXPECT_GT(game_.ReadFile("USER.CFG").size(), template_size) << "the settings are written at the end";
-      if (box.asks) {
-        EXPECT_FALSE(game_.Exists("YES.TXT")) << "the box answered as its close does";
-      }
-      std::filesystem::remove(game_.HostPath() + "YES.TXT");
+    for (const ScriptBox& box : boxes) rows.push_back({box, threaded});
+  }
+  return rows;
+}
+
+// A row of its own for each box and mode, which bounds its own time.
+class QuitOverAScriptsBoxGuiTest : public ScriptDialogsGuiTest, public ::testing::WithParamInterface<BoxInMode> {};
+
+INSTANTIATE_TEST_SUITE_P(EachBox, QuitOverAScriptsBoxGuiTest, ::testing::ValuesIn(BoxesInEachMode()),
+                         [](const ::testing::TestParamInfo<BoxInMode>& row) {
+                           return test_support::TestRowName(std::string(row.param.box.name) +
+                                                            (row.param.threaded ? " threaded" : " single thread"));
+                         });
+
+// The window's close asks whether to end over the box, and yes ends the box as its close would
+// (the script never hears a yes) and the game in order, with its settings written, in either run
+// mode: single-threaded the window goes under the box, threaded the game thread that waits for
+// the box is let go.
+TEST_P(QuitOverAScriptsBoxGuiTest, YesToTheQuitQuestionEndsTheBoxAsClosedAndTheGame) {
+  const ScriptBox& box = GetParam().box;
+  const bool threaded = GetParam().threaded;
+  std::string source = ScriptShowing(box);
+  // The menu commands' words: index and synchronous; a zero result to skip YES.TXT.
+  source += "version: .word 5, 1\nsettings: .word 0, 1\none: .word 0\n";
+  test_support::WriteMainScript(game_, source);
+  kvxtools::AppDefinitionFile definition;
+  definition.save_folder_mode = 1;
+  definition.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, definition);
+  // The template holds four empty parts; the written file holds the blocks.
+  const std::size_t template_size = game_.ReadFile("USER.CFG").size();
+  LogCapture log;
+  test_support::GameInMode game(threaded);
+  Clock::time_point answered_yes = Clock::time_point::max();
+  const plat::ScopedDialogWatcher player([&](const plat::DialogShot& shot) {
+    const uint32_t window = game.GetMainWindow().GetHandle();
+    if (shot.frame != 1) return false;
+    if (shot.title == box.title) {
+      PushWindowClose(window);
+    } else {
+      answered_yes = std::min(answered_yes, Clock::now());
+      test_support::PushKeyPress(window, SDL_SCANCODE_RETURN, SDLK_RETURN);
     }
+    return false;
+  });
+  {
+    const test_support::EndsWithin bound(test_support::kHangSeconds, box.name);
+    EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
+  }
+  EXPECT_LT(Clock::now() - answered_yes, std::chrono::seconds(test_support::kEndSeconds));
+  // Asked again and again, a box is refused each time, and the log tells it once.
+  EXPECT_LE(std::count_if(log.Lines().begin(), log.Lines().end(),
+                          [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),
+            1);
+  EXPECT_FALSE(game.GetMainWindow().IsWindow());
+  EXPECT_GT(game_.ReadFile("USER.CFG").size(), template_size) << "the settings are written at the end";
+  if (box.asks) {
+    EXPECT_FALSE(game_.Exists("YES.TXT")) << "the box answered as its close does";
   }
 }
 

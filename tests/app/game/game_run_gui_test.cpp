@@ -7,10 +7,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +60,7 @@
 #include "support/spawned_process.h"
 #include "support/stop_check_watch.h"
 #include "support/temp_game_folder.h"
+#include "support/test_row_name.h"
 #include "support/test_window.h"
 
 // Last: the X library's macros must not reach the headers above.
@@ -701,11 +700,8 @@ std::vector<OutsideEndRow> OutsideEndRows() {
 
 void PrintTo(const OutsideEndRow& row, std::ostream* out) { *out << row.name << (row.threaded ? " threaded" : ""); }
 
-// The row's name as a test's: words joined by underscores.
 std::string OutsideEndRowName(const ::testing::TestParamInfo<OutsideEndRow>& info) {
-  std::string name = ::testing::PrintToString(info.param);
-  std::replace_if(name.begin(), name.end(), [](unsigned char letter) { return std::isalnum(letter) == 0; }, '_');
-  return name;
+  return test_support::TestRowName(::testing::PrintToString(info.param));
 }
 
 class GameEndsFromOutsideGuiTest : public GameRunGuiTest, public ::testing::WithParamInterface<OutsideEndRow> {};

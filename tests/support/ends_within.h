@@ -12,11 +12,14 @@
 #include <thread>
 #include <utility>
 
+#include "base/system/stop_check_pacer.h"
+
 namespace test_support {
 
-// The end the program owes the player within two seconds of the request, allowed for a loaded
-// machine and the sanitizers; and the bound of a run that hangs.
-inline constexpr int kEndSeconds = 10;
+// The end the program owes the player: a script's run after the end, which a script that runs on
+// keeps up to its bound on the wall clock on a loaded machine, and the program's own end, allowed
+// for a loaded machine and the sanitizers; and the bound of a run that hangs.
+inline constexpr int kEndSeconds = static_cast<int>(StopCheckPacer::kWallMillisecondsToEnd / 1000) + 10;
 inline constexpr int kHangSeconds = 120;
 
 class EndsWithin {

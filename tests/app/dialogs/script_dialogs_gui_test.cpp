@@ -196,7 +196,8 @@ TEST_P(QuitOverAScriptsBoxGuiTest, YesToTheQuitQuestionEndsTheBoxAsClosedAndTheG
     const test_support::EndsWithin bound(test_support::kHangSeconds, box.name);
     EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0) << log.Last();
   }
-  EXPECT_LT(Clock::now() - answered_yes, std::chrono::seconds(test_support::kEndSeconds));
+  const auto ending = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered_yes);
+  EXPECT_LT(ending, std::chrono::seconds(test_support::kEndSeconds)) << ending.count() << " ms";
   // Asked again and again, a box is refused each time, and the log tells it once.
   EXPECT_LE(std::count_if(log.Lines().begin(), log.Lines().end(),
                           [](const std::string& line) { return line.find(plat::kNotShownWhileEnding) != std::string::npos; }),

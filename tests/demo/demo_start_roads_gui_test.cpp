@@ -294,14 +294,16 @@ Player::Act OpenFolderAndTakeIt(std::size_t row, std::string png, std::string fo
         EXPECT_NEAR(InkSpan(shot, lines[2], shot.width - 80), 8 * static_cast<int32_t>(folder.size()), 6) << folder;
       }
     }
-    if (frame == 0 || frame == 2) {
-      const std::vector<int32_t> rows = ListedRows(shot);
+    // Clicked on every second frame until it opens (and shows that it holds nothing): two clicks
+    // are a double click only as near in time as a player's, which the frames of a loaded
+    // machine may not be at the first try.
+    const std::vector<int32_t> rows = ListedRows(shot);
+    if (!rows.empty()) {
       EXPECT_GT(rows.size(), row) << "the chooser lists the documents folder's folders";
-      if (rows.size() > row) player.ClickAt(40, rows[row]);
+      if (rows.size() > row && frame % 2 == 0) player.ClickAt(40, rows[row]);
+      return false;
     }
-    if (frame < 5) return false;
     EXPECT_TRUE(WritePng(png, shot.pixels, shot.width, shot.height));
-    EXPECT_TRUE(ListedRows(shot).empty()) << "the folder opened holds nothing";
     player.PressReturn();
     return true;
   };

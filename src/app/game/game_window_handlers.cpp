@@ -78,12 +78,17 @@ int CGameApp::OnSysCommand(MessageBlock& block) {
   const uint32_t command = block.wparam & 0xFFF0;
   plat::Window* window = GetMainWindow().GetPlatformWindow();
   const bool minimized = window != nullptr && window->IsMinimized();
+  // The maximize asks for full screen and the restore for window mode, each from the other: the
+  // window manager tells of its maximized state again after each minimize, and a command read
+  // after the mode changed meanwhile (a let go of full screen crossing a maximize) would switch
+  // it back.
   if (command == plat::SC_MAXIMIZE) {
+    if (IsFullScreen()) return 0;
     if (minimized) window->Restore();
     GetMainWindow().SendMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
     return 0;
   }
-  if (command == plat::SC_RESTORE && !minimized && IsActive()) {
+  if (command == plat::SC_RESTORE && !minimized && IsActive() && IsFullScreen()) {
     GetMainWindow().SendMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
     return 0;
   }

@@ -30,6 +30,7 @@ class WindowedGame : public CGameApp {
   void OnEnterModal() override { hooks += "enter "; }
   void OnLeaveModal() override { hooks += "leave "; }
   void SetActive(bool active) { active_ = active ? 1 : 0; }
+  void SetFullScreen(bool full_screen) { full_screen_ = full_screen; }
 
   std::vector<uint32_t> commands;
   std::vector<bool> drawing_during_command;
@@ -197,17 +198,20 @@ TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneB
   }
 }
 
-TEST_F(GameWindowHandlersTest, MaximizingAndRestoringAnActiveWindowAskForTheScreenModeToggle) {
+TEST_F(GameWindowHandlersTest, MaximizingAWindowAndRestoringAnActiveFullScreenAskForTheScreenModeToggle) {
   struct Case {
     uint32_t command;
     bool active;
+    bool full_screen;
     bool toggles;
   };
-  for (const Case c : {Case{plat::SC_MAXIMIZE, false, true}, Case{plat::SC_MAXIMIZE | 2, true, true},
-                       Case{plat::SC_RESTORE, false, false}, Case{plat::SC_RESTORE, true, true},
-                       Case{plat::SC_MINIMIZE, true, false}}) {
+  for (const Case c : {Case{plat::SC_MAXIMIZE, false, false, true}, Case{plat::SC_MAXIMIZE | 2, true, false, true},
+                       Case{plat::SC_MAXIMIZE, true, true, false}, Case{plat::SC_RESTORE, false, true, false},
+                       Case{plat::SC_RESTORE, true, true, true}, Case{plat::SC_RESTORE, true, false, false},
+                       Case{plat::SC_MINIMIZE, true, false, false}}) {
     SCOPED_TRACE(c.command);
     game_->SetActive(c.active);
+    game_->SetFullScreen(c.full_screen);
     game_->commands.clear();
     game_->GetMainWindow().SendMessage(plat::WM_SYSCOMMAND, c.command, 0);
     EXPECT_EQ(game_->commands, c.toggles ? std::vector<uint32_t>{kCmdScreenModeToggle} : std::vector<uint32_t>{});

@@ -191,7 +191,7 @@ bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& report
   told += static_cast<int>(
       std::count_if(reports.begin(), reports.end(), [asked](unsigned long serial) { return serial >= asked; }));
   const bool let_go =
-      told >= 2 && !engine_window->full_screen_let_go_ && !HeldFullScreenByWindowManager(sdl_window);
+      told >= 2 && !engine_window->full_screen_let_go_ && ShownOutOfFullScreen(sdl_window);
   engine_window->full_screen_let_go_ |= let_go;
   return let_go;
 }

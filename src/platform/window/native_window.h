@@ -94,7 +94,8 @@ void NoteFullScreenAsked(WindowId window);
 // first answers it; one more without full screen lets go. Reports from before the ask are not
 // counted; where SDL asked itself (it takes a minimized window out of full screen, and asks for
 // it again when the window shows), they are counted from the first look at the window shown. A
-// window hidden meanwhile is not let go of. Told once, until the window leaves full screen.
+// window hidden meanwhile, as the events read tell or as the window manager's states tell now, is
+// not let go of. Told once, until the window leaves full screen.
 bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& reports, bool hidden_meanwhile);
 
 class Window {

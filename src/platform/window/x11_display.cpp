@@ -410,9 +410,9 @@ bool HeldByWindowManager(SDL_Window* window) {
          states.Has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
-bool HeldFullScreenByWindowManager(SDL_Window* window) {
+bool ShownOutOfFullScreen(SDL_Window* window) {
   const WindowStates states = StatesOf(window);
-  return states.Has("_NET_WM_STATE_FULLSCREEN") && !states.Has("_NET_WM_STATE_HIDDEN");
+  return states.display != nullptr && !states.Has("_NET_WM_STATE_FULLSCREEN") && !states.Has("_NET_WM_STATE_HIDDEN");
 }
 
 std::optional<FrameExtents> FrameExtentsOf(SDL_Window* window) {

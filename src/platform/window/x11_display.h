@@ -101,9 +101,10 @@ bool AskClientSize(SDL_Window* window, int32_t width, int32_t height);
 // the states it keeps on the window: SDL's flags tell of neither its own full screen nor a
 // maximize in one direction. False where the window is not on X.
 bool HeldByWindowManager(SDL_Window* window);
-// Whether the window manager holds the window in its full screen, shown (not minimized). False
-// where the window is not on X.
-bool HeldFullScreenByWindowManager(SDL_Window* window);
+// Whether the window manager shows the window out of its full screen, by the states it keeps on
+// the window now: neither full screen nor minimized (a minimize that SDL has not read yet lets go
+// of nothing). False where the window is not on X.
+bool ShownOutOfFullScreen(SDL_Window* window);
 // The frame the window manager puts around the window: the one it has, or, before the window
 // shows, the one the window manager expects to give it. No frame where no window manager runs,
 // nor where the window is not on X; nothing where the window manager does not tell.

@@ -417,7 +417,14 @@ void Window::SetKeyboardGrab(bool grab) {
 }
 
 bool Window::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0 || AwaitsMap(window_); }
-bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+// SDL drops its mark of a minimize as it reads the window manager's maximized state again (and
+// tells of a maximize), while the window stays hidden: a window the program shows that the display
+// hides, and that is not on its way to show, is minimized all the same.
+bool Window::IsMinimized() const {
+  const uint32_t flags = SDL_GetWindowFlags(window_);
+  if ((flags & SDL_WINDOW_MINIMIZED) != 0) return true;
+  return (flags & SDL_WINDOW_HIDDEN) != 0 && (style_ & WS_VISIBLE) != 0 && !AwaitsMap(window_);
+}
 bool Window::HasKeyboard() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void Window::SetEnabled(bool enabled) { MessageQueue::Instance().SetWindowEnabled(id_, enabled); }

@@ -2,9 +2,9 @@
 // do, in several orders and at several gaps, in both modes: maximized (the game goes to full
 // screen), its maximized and full-screen states removed (a double click on the title), minimized,
 // and activated and shown again. After each step the window shows the game's picture, in full
-// screen or in window mode at its place and size (once let go of), or is hidden while minimized;
-// the close's question then shows, はい ends the game and its settings are written. The pictures
-// are written as demo_window_manager_states_*.png into the build folder.
+// screen or in window mode at its place and size (once let go of while shown), or is hidden while
+// minimized; the close's question then shows, はい ends the game and its settings are written. The
+// pictures are written as demo_window_manager_states_*.png into the build folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -65,6 +65,8 @@ TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowTh
   using enum Act;
   const std::vector<Step> let_go_after_the_switch{
       {kMaximize, 2000}, {kLetGo, 1500}, {kMinimize, 1500}, {kRestore, 2000}};
+  const std::vector<Step> minimized_in_full_screen{
+      {kMaximize, 1000}, {kMinimize, 200}, {kRestore, 1000}, {kLetGo, 500}};
   const struct {
     const char* name;
     bool threaded;
@@ -74,6 +76,10 @@ TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowTh
       {"let_go_single_thread", false, let_go_after_the_switch},
       {"let_go_after_a_second", true, {{kMaximize, 1000}, {kLetGo, 1500}, {kMinimize, 1500}, {kRestore, 2000}}},
       {"quick", true, {{kMaximize, 100}, {kLetGo, 100}, {kMinimize, 100}, {kRestore, 100}}},
+      {"minimized_in_full_screen", true, minimized_in_full_screen},
+      {"minimized_in_full_screen_single_thread", false, minimized_in_full_screen},
+      {"minimized_during_the_switch", true, {{kMaximize, 400}, {kMinimize, 300}, {kRestore, 300}, {kLetGo, 500}}},
+      {"let_go_while_minimized", true, {{kMaximize, 1000}, {kMinimize, 200}, {kLetGo, 200}, {kRestore, 1000}}},
   };
   const test_support::DisplayHand hand;
   for (const auto& road : roads) {
@@ -99,6 +105,7 @@ TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowTh
       }
       const plat::Rect screen{0, 0, window_manager_.ScreenSize().x, window_manager_.ScreenSize().y};
       bool let_go = true;
+      bool minimized = false;
       for (std::size_t index = 0; index < road.steps.size() && missed.empty(); ++index) {
         const Act act = road.steps[index].act;
         if (act == kMaximize || act == kLetGo) {
@@ -108,11 +115,14 @@ TEST_F(DemoWindowManagerGuiTest, TheWindowManagersStatesInAnyOrderLeaveAWindowTh
         if (act == kLetGo) window_manager_.AskStates(window, false, "_NET_WM_STATE_FULLSCREEN");
         if (act == kMinimize) window_manager_.Minimize(window);
         if (act == kRestore) window_manager_.Activate(window);
-        let_go = act == kLetGo || (let_go && act != kMaximize);
+        // Let go of while minimized, the window stays so until it is restored, and may take the
+        // game's full screen up again then.
+        let_go = (act == kLetGo && !minimized) || (let_go && act != kMaximize);
+        minimized = act == kMinimize || (minimized && act == kLetGo);
         std::this_thread::sleep_for(std::chrono::milliseconds(road.steps[index].gap_ms));
         const std::string step = "step" + std::to_string(index + 1);
         reached(step, [&] {
-          if (act == kMinimize) return !window_manager_.Framed(window);
+          if (minimized) return !window_manager_.Framed(window);
           const plat::Rect area = window_manager_.ClientArea(window);
           if (!window_manager_.Framed(window) || (area != placed && (let_go || area != screen))) return false;
           const Shown shown = ScreenShows(area);

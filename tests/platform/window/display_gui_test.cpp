@@ -610,6 +610,36 @@ TEST_F(WindowMapGuiTest, ALateMapTakesTheKeyboardOnlyWithoutAWindowManager) {
   }
 }
 
+// A window the display hides while the program shows it (a window manager's minimize) stays
+// minimized when SDL hears of a maximized state meanwhile, which drops SDL's own mark of the
+// minimize: the window manager keeps a maximized full screen's states while it is minimized.
+TEST_F(WindowMapGuiTest, AHiddenWindowStaysMinimizedThroughTheMaximizedStateSdlHearsOf) {
+  const std::unique_ptr<plat::Window> window = OpenTestWindow("minimized", 0, 0, 32, 32);
+  ASSERT_NE(window, nullptr);
+  const auto reaches = [&](uint32_t flag) {
+    plat::Message message;
+    return test_support::HoldsWithin(10, [&] {
+      plat::PeekMessage(message, false);
+      return (SDL_GetWindowFlags(SDL_GetWindowFromID(window->Id())) & flag) != 0;
+    });
+  };
+  ASSERT_TRUE(reaches(SDL_WINDOW_SHOWN));
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const ::Window x_window = X11Info(*window).info.x11.window;
+  XUnmapWindow(display, x_window);
+  XSync(display, False);
+  EXPECT_TRUE(reaches(SDL_WINDOW_HIDDEN));
+  const Atom maximized[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                            XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(maximized), 2);
+  XSync(display, False);
+  EXPECT_TRUE(reaches(SDL_WINDOW_MAXIMIZED));
+  EXPECT_TRUE(window->IsMinimized());
+  XCloseDisplay(display);
+}
+
 // A size question the standing display refuses (the drawable destroyed) is answered as the display
 // library answers it: the caller's variables stay as they were.
 TEST(DisplayQuestionTest, ASizeQuestionRefusedWithTheDisplayStandingLeavesTheSizeAsItWas) {

@@ -216,24 +216,35 @@ inline std::int32_t FrameTop(::Window window) {
   return top;
 }
 
-// The whole screen, frames and all, written as a PNG; false when it cannot be read or written.
-inline bool WriteScreenPng(const std::string& path) {
+// What the screen shows over the part of `area` on the screen, or over the whole screen, frames
+// and all; nothing where it cannot be read.
+inline Shown ScreenShows(std::optional<plat::Rect> area = std::nullopt) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
+  if (display == nullptr) return {};
   const int screen = DefaultScreen(display);
-  const int width = DisplayWidth(display, screen);
-  const int height = DisplayHeight(display, screen);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned int>(width),
-                            static_cast<unsigned int>(height), AllPlanes, ZPixmap);
-  std::vector<std::uint32_t> pixels;
-  if (image != nullptr) {
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-    }
-    XDestroyImage(image);
+  plat::Rect read{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  if (area) {
+    read = plat::Rect{std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, read.right),
+                      std::min(area->bottom, read.bottom)};
   }
+  XImage* image = read.Width() <= 0 || read.Height() <= 0
+                      ? nullptr
+                      : XGetImage(display, DefaultRootWindow(display), read.left, read.top,
+                                  static_cast<unsigned>(read.Width()), static_cast<unsigned>(read.Height()), AllPlanes,
+                                  ZPixmap);
+  Shown shown{{}, image != nullptr ? read.Width() : 0, image != nullptr ? read.Height() : 0};
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) shown.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+  }
+  if (image != nullptr) XDestroyImage(image);
   XCloseDisplay(display);
-  return !pixels.empty() && WritePng(path, pixels, width, height);
+  return shown;
+}
+
+// The whole screen written as a PNG; false when it cannot be read or written.
+inline bool WriteScreenPng(const std::string& path) {
+  const Shown shown = ScreenShows();
+  return !shown.pixels.empty() && WritePng(path, shown.pixels, shown.width, shown.height);
 }
 
 // The states in which the window manager holds the window at a size of its own: one direction

@@ -35,25 +35,6 @@ struct Step {
   int gap_ms;  // before the window is looked at
 };
 
-// What the screen shows over the part of the area on the screen.
-Shown ScreenShows(plat::Rect area) {
-  Display* display = XOpenDisplay(nullptr);
-  area = plat::Rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, DisplayWidth(display, 0)),
-                    std::min(area.bottom, DisplayHeight(display, 0))};
-  XImage* image = area.Width() <= 0 || area.Height() <= 0
-                      ? nullptr
-                      : XGetImage(display, DefaultRootWindow(display), area.left, area.top,
-                                  static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), AllPlanes,
-                                  ZPixmap);
-  Shown shown{{}, image != nullptr ? area.Width() : 0, image != nullptr ? area.Height() : 0};
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) shown.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-  }
-  if (image != nullptr) XDestroyImage(image);
-  XCloseDisplay(display);
-  return shown;
-}
-
 // Whether more than `tenths` of the pixels are `like` the colour.
 bool Mostly(const Shown& shown, int tenths, bool (*like)(std::uint32_t)) {
   return 10 * std::count_if(shown.pixels.begin(), shown.pixels.end(), like) >

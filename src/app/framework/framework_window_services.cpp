@@ -108,12 +108,12 @@ int32_t CFrameworkApp::SendFromGameThread(uint32_t message, uint32_t wparam, int
                                           plat::RequestPayload* payload) {
   drawing_allowed_.store(0);
   OnEnterModal();
-  const bool across_threads = !plat::MessageQueue::Instance().OnWindowThread();
-  const uint32_t sent_at = plat::PreciseMilliseconds();
+  // After the end, the wait for the window's thread is the script's own run (a wait that began
+  // before the end is not: no stop check has started the count yet).
+  const bool counted = ApplicationEnd::Noted() && !plat::MessageQueue::Instance().OnWindowThread();
+  const uint32_t sent_at = counted ? plat::PreciseMilliseconds() : 0;
   const int32_t result = main_window_.SendMessage(message, wparam, lparam, payload);
-  if (across_threads && ApplicationEnd::Noted()) {
-    ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
-  }
+  if (counted) ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
   drawing_allowed_.store(1);
   OnLeaveModal();
   return result;

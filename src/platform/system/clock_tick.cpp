@@ -56,8 +56,8 @@ void SetTicking(bool ticking) {
 }  // namespace
 
 ClockTickingScope::ClockTickingScope(bool ticking) {
-  static const bool started = (StartTicking(), true);
-  static_cast<void>(started);
+  static std::once_flag started;
+  std::call_once(started, &StartTicking);
   const std::lock_guard lock(g_TickingMutex);
   was_ticking_ = g_Ticking;
   SetTicking(ticking);

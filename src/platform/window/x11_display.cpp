@@ -412,7 +412,8 @@ bool HeldByWindowManager(SDL_Window* window) {
 
 bool ShownOutOfFullScreen(SDL_Window* window) {
   const WindowStates states = StatesOf(window);
-  return states.display != nullptr && !states.Has("_NET_WM_STATE_FULLSCREEN") && !states.Has("_NET_WM_STATE_HIDDEN");
+  return states.display != nullptr && !states.Has("_NET_WM_STATE_FULLSCREEN") &&
+         !states.Has("_NET_WM_STATE_HIDDEN");
 }
 
 std::optional<FrameExtents> FrameExtentsOf(SDL_Window* window) {

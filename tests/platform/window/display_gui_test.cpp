@@ -580,6 +580,15 @@ TEST(DisplayLossDeathTest, ARendererIsMadeUnderTheDriverFaultWatch) {
 
 class WindowMapGuiTest : public WindowTestBase {};
 
+// Whether SDL marks the window with `flag` within ten seconds, its messages read meanwhile.
+bool ReachesFlag(const plat::Window& window, uint32_t flag) {
+  plat::Message message;
+  return test_support::HoldsWithin(10, [&] {
+    plat::PeekMessage(message, false);
+    return (SDL_GetWindowFlags(SDL_GetWindowFromID(window.Id())) & flag) != 0;
+  });
+}
+
 // A window that maps after it was asked to takes the keyboard where no window manager runs, and
 // leaves it where the player went meanwhile where one does (the test stands for it, mapping the
 // window itself).
@@ -596,11 +605,7 @@ TEST_F(WindowMapGuiTest, ALateMapTakesTheKeyboardOnlyWithoutAWindowManager) {
     const SDL_SysWMinfo info = X11Info(*window);
     XMapWindow(display, info.info.x11.window);
     XSync(display, False);
-    plat::Message message;
-    EXPECT_TRUE(test_support::HoldsWithin(10, [&] {
-      plat::PeekMessage(message, false);
-      return (SDL_GetWindowFlags(SDL_GetWindowFromID(window->Id())) & SDL_WINDOW_SHOWN) != 0;
-    }));
+    EXPECT_TRUE(ReachesFlag(*window, SDL_WINDOW_SHOWN));
     XSync(info.info.x11.display, False);
     ::Window focus = 0;
     int revert = 0;
@@ -616,26 +621,19 @@ TEST_F(WindowMapGuiTest, ALateMapTakesTheKeyboardOnlyWithoutAWindowManager) {
 TEST_F(WindowMapGuiTest, AHiddenWindowStaysMinimizedThroughTheMaximizedStateSdlHearsOf) {
   const std::unique_ptr<plat::Window> window = OpenTestWindow("minimized", 0, 0, 32, 32);
   ASSERT_NE(window, nullptr);
-  const auto reaches = [&](uint32_t flag) {
-    plat::Message message;
-    return test_support::HoldsWithin(10, [&] {
-      plat::PeekMessage(message, false);
-      return (SDL_GetWindowFlags(SDL_GetWindowFromID(window->Id())) & flag) != 0;
-    });
-  };
-  ASSERT_TRUE(reaches(SDL_WINDOW_SHOWN));
+  ASSERT_TRUE(ReachesFlag(*window, SDL_WINDOW_SHOWN));
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const ::Window x_window = X11Info(*window).info.x11.window;
   XUnmapWindow(display, x_window);
   XSync(display, False);
-  EXPECT_TRUE(reaches(SDL_WINDOW_HIDDEN));
+  EXPECT_TRUE(ReachesFlag(*window, SDL_WINDOW_HIDDEN));
   const Atom maximized[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                             XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
   XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(maximized), 2);
   XSync(display, False);
-  EXPECT_TRUE(reaches(SDL_WINDOW_MAXIMIZED));
+  EXPECT_TRUE(ReachesFlag(*window, SDL_WINDOW_MAXIMIZED));
   EXPECT_TRUE(window->IsMinimized());
   XCloseDisplay(display);
 }

@@ -359,14 +359,18 @@ void MessageQueue::ReadSdlEvents() {
     ReadDisplayEvents();
   }
   // Every window went with the display, also where its loss was heard halfway through the read.
+  // The session on the display is over: the application is told so first, as at a log-off, and
+  // writes what it keeps before its windows go and a script's end code runs on after them.
   if (DisplayConnectionLost()) {
+    EndSession();
     for (const WindowId window : Windows()) PassOnDestruction(window);
   }
 }
 
-// A loss heard while SDL reads the display's events ends the read: nothing that follows the read
-// asks the display again (the display library of a lost display faults once it has gathered a
-// buffer full of requests it cannot send).
+// A loss heard while SDL reads the display's events ends the read, whether SDL's read heard it
+// or the translation of an event it had read before: nothing that follows asks the display again
+// (the display library of a lost display faults once it has gathered a buffer full of requests it
+// cannot send).
 void MessageQueue::ReadDisplayEvents() {
   if (const std::optional<Point> desktop = ReadDesktopResize()) PassOnDesktopResize(*desktop);
   SDL_Event event;
@@ -409,6 +413,7 @@ void MessageQueue::ReadDisplayEvents() {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
     if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
   }
+  if (DisplayConnectionLost()) return;
   PassOnDestructionOutside();
   // Once every event is read, the window's state (maximized, full screen) is the one they led to.
   for (const WindowId window : resized) KeepGivenSize(window);

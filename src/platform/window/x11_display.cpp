@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,17 +68,21 @@ int OnRefusedRequest(Display* /*display*/, XErrorEvent* error) {
   return 0;
 }
 
-// How long the program has to end in order once the display is lost.
-constexpr auto kEndAfterLoss = std::chrono::seconds(5);
+// How long the program has to end in order once the display is lost: longer than a script's end
+// code may run on after the end, and the end's writes after it.
+constexpr auto kEndAfterLoss = std::chrono::seconds(20);
 
 // The loss reaches the engine as its windows' destruction at the next read of the messages. A
 // call into the display library that waits for the display's answer when the loss comes never
 // returns; the program then ends here, late and without its own exit. Before a window of the
 // engine's, nothing waits to be ended in order: the program ends at once. The display library
 // would end it with the display's lock held, running the exit's handlers, which may take that
-// lock again.
-int OnConnectionLost(Display* /*display*/) {
-  if (g_ConnectionLost.exchange(true)) return 0;
+// lock again. What the library still holds of the display's events is dropped, each time the loss
+// is told of: SDL's read dispatches every event the library holds, asking the display about most
+// of them, and reads the empty answers of a lost one without looking.
+void LoseConnection(Display* display) {
+  DropHeldEvents(display);
+  if (g_ConnectionLost.exchange(true)) return;
   LogDiagnostic("video: the connection to the display was lost; the program ends");
   if (!g_WindowWatched.load()) _exit(1);
   std::thread([] {
@@ -85,26 +90,15 @@ int OnConnectionLost(Display* /*display*/) {
     LogDiagnostic("video: the program did not end after the display was lost; it stops now");
     _exit(1);
   }).detach();
+}
+
+int OnConnectionLost(Display* display) {
+  LoseConnection(display);
   return 0;
 }
 
 // Returning keeps the program alive: it ends through its windows' messages instead.
 void KeepRunningAfterLoss(Display* /*display*/, void* /*data*/) {}
-
-// The display library of a lost display keeps every request it is given in a buffer it never
-// empties; once the buffer is full it hands out no room, and the call that asked for it faults.
-// SDL's read of the events dispatches every event the library holds, also once the loss is heard
-// halfway, and asks the display something for most of them. SDL tells the program of each event
-// before it dispatches it, on the thread that reads them: from the first one after the loss, what
-// the library still holds is dropped, so the read ends with that event.
-int DropWhatTheLostDisplaySent(void* /*data*/, SDL_Event* event) {
-  if (event->type != SDL_SYSWMEVENT || !g_ConnectionLost.load() || event->syswm.msg == nullptr ||
-      event->syswm.msg->subsystem != SDL_SYSWM_X11) {
-    return 0;
-  }
-  XSync(event->syswm.msg->msg.x11.event.xany.display, True);
-  return 0;
-}
 
 // Opens the root window's watch on the display SDL draws on, once.
 void WatchRootSize(Display* sdl_display) {
@@ -138,8 +132,6 @@ void WatchX11Display(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterLoss, nullptr);
   g_WindowWatched.store(true);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  SDL_DelEventWatch(&DropWhatTheLostDisplaySent, nullptr);
-  SDL_AddEventWatch(&DropWhatTheLostDisplaySent, nullptr);
   WatchRootSize(info.info.x11.display);
   WaitOnConnection(ConnectionNumber(info.info.x11.display));
   KnowX11Window(window);
@@ -201,6 +193,19 @@ bool ReportsChangeOf(const SDL_SysWMmsg& message, SDL_Window* window, const char
 }
 
 bool DisplayConnectionLost() { return g_ConnectionLost.load(); }
+
+// The display's end of the connection hangs up before the display library reads to its end (a
+// server that died, a connection shut down): nothing it sent before may be handed out either.
+bool LostBeforeHandOut(Display* display) {
+  if (!g_ConnectionLost.load()) {
+    pollfd connection{ConnectionNumber(display), POLLRDHUP, 0};
+    if (poll(&connection, 1, 0) <= 0 || (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) == 0) {
+      return false;
+    }
+  }
+  LoseConnection(display);
+  return true;
+}
 
 std::optional<X11Visual> DefaultX11Visual() {
   Display* display = XOpenDisplay(nullptr);

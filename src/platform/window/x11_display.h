@@ -13,6 +13,9 @@
 #include "platform/system/geometry.h"
 #include "platform/window/title_bar_place.h"
 
+// The display library's connection.
+struct _XDisplay;
+
 namespace plat {
 
 // Takes over the display's error reports once SDL's video runs on X (elsewhere nothing happens),
@@ -21,8 +24,7 @@ namespace plat {
 void WatchX11Errors();
 // Keeps the program running once the display a window of SDL's runs on is lost, so that it ends
 // in order through its windows' destruction (elsewhere nothing happens); lets the display's own
-// window events through to the message queue, drops what a lost display sent before SDL would
-// dispatch it (asking the lost display about it), and starts watching the root window's size: SDL
+// window events through to the message queue, and starts watching the root window's size: SDL
 // tells of displays added or removed, not of a change of the desktop's mode. Knows the window's
 // X window (KnowX11Window).
 void WatchX11Display(SDL_Window* window);
@@ -49,6 +51,14 @@ unsigned long NextRequestOf(SDL_Window* window);
 unsigned long SerialOf(const SDL_SysWMmsg& message);
 // True once the connection to the display is lost: nothing may be asked of it any more.
 bool DisplayConnectionLost();
+// Asked before the display library hands out an event it holds (x11_event_hand_out.cpp, through
+// which SDL reads every event of the display): true once the connection is lost, heard here by
+// its hang-up where the library has not read that far yet. What the library holds is dropped
+// then: SDL dispatches each event it is handed, asking the display about most of them, and reads
+// the empty answers of a lost display without looking (a property's name, say).
+bool LostBeforeHandOut(_XDisplay* display);
+// Drops every event the display library holds for the display, taking what it can still read.
+void DropHeldEvents(_XDisplay* display);
 // A window that another client destroyed is not destroyed again (the display would refuse it,
 // and parts of the display library end the program on a refusal); what SDL keeps of it, and
 // SDL's video itself, go with the process.

@@ -30,6 +30,7 @@
 #include "app/framework/private_messages.h"
 #include "app/game/game_app.h"
 #include "base/system/app_hooks.h"
+#include "fake_clock.h"
 #include "game/game_script_host.h"
 #include "gfx/display/render_list.h"
 #include "scene/drawables/draw_list.h"
@@ -64,7 +65,9 @@
 #include "support/test_window.h"
 
 // Last: the X library's macros must not reach the headers above.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -326,6 +329,54 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
     EXPECT_FALSE(game.GetMainWindow().IsWindow());
     EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
   }
+}
+
+// The game whose display the first stop check of its script loses (its connection shut down),
+// and its settings file, removed then, which the game read at its start.
+CGameApp* g_LosingGame = nullptr;
+std::string g_LosingSettings;
+
+bool LoseTheDisplayAtTheFirstStopCheck() {
+  static bool lost = false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!std::exchange(lost, true) &&
+      SDL_GetWindowWMInfo(SDL_GetWindowFromID(g_LosingGame->GetMainWindow().GetHandle()), &info) == SDL_TRUE) {
+    std::filesystem::remove(g_LosingSettings);
+    shutdown(ConnectionNumber(info.info.x11.display), SHUT_RDWR);
+    std::thread([] {
+      while (!std::filesystem::exists(g_LosingSettings)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::fprintf(stderr, "the settings are written\n");
+    }).detach();
+  }
+  return test_support::StopCheckWatch::Note();
+}
+
+// Runs the game in the folder, single-threaded, on a clock that moves only while the game sleeps,
+// so that its script's run after the end holds for ever; says so once USER.CFG is written again.
+void LoseTheDisplayWhileTheScriptRunsOn(const std::string& folder) {
+  const ScopedFakeClock frozen_while_the_script_runs;
+  const plat::ScopedMessageBoxAnswers answers{&test_support::AgreeingAnswer};
+  GameInMode game(false);
+  g_LosingGame = &game;
+  g_LosingSettings = folder + "USER.CFG";
+  const test_support::StopCheckWatch watch(&LoseTheDisplayAtTheFirstStopCheck);
+  game.Run("/L" + plat::ToEnginePath(folder), 1);
+  std::_Exit(3);
+}
+
+// The display lost while a script that never yields runs writes the settings at once, before the
+// script's run after the end: however long that holds, the bound the loss gives the program ends
+// it with its settings written.
+TEST_F(GameRunGuiTest, TheDisplayLostWritesTheSettingsBeforeTheScriptRunsOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  kvxtools::AppDefinitionFile written_settings;
+  written_settings.single_instance = 0;
+  test_support::WriteGameSettingsFiles(game_, written_settings);
+  WriteMain(".kind script\nloop:\n  IncMem count\n  Jump loop\ncount: .word 0\n");
+  EXPECT_EXIT(LoseTheDisplayWhileTheScriptRunsOn(game_.HostPath()), testing::ExitedWithCode(1),
+              "the settings are written.*did not end after the display was lost");
 }
 
 // The player switches between the window and full screen again and again while a script that

@@ -31,6 +31,7 @@
 #include "support/outside_client.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_process.h"
+#include "support/test_row_name.h"
 #include "support/test_window.h"
 
 // Last: the X library's macros must not reach the headers above.
@@ -483,30 +484,118 @@ TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
   EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
-// Reads the messages of a window whose display sent more events than the display library of a
-// lost display has room to ask about (SDL asks the window's states anew at each change of them),
-// the connection lost right before the read, where SDL hears of it: ends with 0 once the window
-// is told of its destruction.
-void ReadTheEventsOfALostDisplay() {
-  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(false);
-  const SDL_SysWMinfo info = X11Info(*window);
-  Display* display = info.info.x11.display;
-  const Atom states = XInternAtom(display, "_NET_WM_STATE", False);
-  for (int change = 0; change < 2000; ++change) {
-    XChangeProperty(display, info.info.x11.window, states, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+// Where the connection of a read breaks: before it, or as SDL dispatches the events the display
+// library holds, at the middle client message, of a kind SDL does not know, whose dispatch asks
+// nothing, or at the first change of a root window's property, whose dispatch asks its name and
+// hears the loss there. How many requests the lost display is then asked.
+enum class BreakAt { kBeforeTheRead, kUnknownMessage, kRootProperty };
+struct HeldEventsRow {
+  const char* name;
+  BreakAt at;
+  unsigned long asked;
+};
+
+constexpr int kRoundsOfEvents = 30;
+constexpr long kBreakingRound = 15;
+
+Display* g_Breaking = nullptr;
+Atom g_RootProperty = None;
+unsigned long g_RequestsBeforeTheLoss = 0;
+
+// Has the display send the program a round of events of every kind SDL dispatches by asking the
+// display, again and again: the root window's property changed by another client (SDL asks the
+// property's name, which it has not seen), the window moved and sized, the focus given and taken,
+// the pointer moved (SDL then asks where it is when it is next asked), a client message and a
+// selection converted; reads them all into the display library's queue. How many it holds.
+int HoldEventsOfEveryKind(const plat::Window& program_window) {
+  Display* display = X11Info(program_window).info.x11.display;
+  const ::Window window = X11Info(program_window).info.x11.window;
+  Display* other = XOpenDisplay(nullptr);
+  if (other == nullptr) return 0;
+  const ::Window root = DefaultRootWindow(display);
+  g_RootProperty = XInternAtom(other, "KESTRUNE_TEST_ROOT_PROPERTY", False);
+  const Atom property = XInternAtom(display, "KESTRUNE_TEST_PROPERTY", False);
+  const Atom ping[] = {XInternAtom(display, "WM_PROTOCOLS", False), XInternAtom(display, "_NET_WM_PING", False)};
+  for (long round = 0; round < kRoundsOfEvents; ++round) {
+    XChangeProperty(other, root, g_RootProperty, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&round), 1);
+    XSync(other, False);
+    XMoveResizeWindow(display, window, 10 + static_cast<int>(round), 10, 40 + static_cast<unsigned>(round), 40);
+    XSetInputFocus(display, round % 2 == 0 ? window : root, RevertToNone, CurrentTime);
+    SDL_WarpMouseInWindow(SDL_GetWindowFromID(program_window.Id()), 5 + static_cast<int>(round), 5);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.format = 32;
+    message.xclient.message_type = round == kBreakingRound ? property : ping[0];
+    message.xclient.data.l[0] = round == kBreakingRound ? round : static_cast<long>(ping[1]);
+    message.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, window, False, NoEventMask, &message);
+    XConvertSelection(display, XA_PRIMARY, XA_STRING, property, window, CurrentTime);
+    XSync(display, False);
   }
-  XSync(display, False);
-  shutdown(ConnectionNumber(display), SHUT_RDWR);
+  XCloseDisplay(other);
+  return XEventsQueued(display, QueuedAlready);
+}
+
+void BreakConnection() {
+  g_RequestsBeforeTheLoss = NextRequest(g_Breaking);
+  shutdown(ConnectionNumber(g_Breaking), SHUT_RDWR);
+}
+
+// Whether the display event is the one of the breaking round that `at` names.
+bool Breaks(BreakAt at, const XEvent& sent) {
+  if (at == BreakAt::kUnknownMessage) return sent.type == ClientMessage && sent.xclient.data.l[0] == kBreakingRound;
+  // The first: SDL keeps the names it was told.
+  return sent.type == PropertyNotify && sent.xproperty.atom == g_RootProperty;
+}
+
+// Reads the messages of a window once its display's connection broke where the row says, the
+// display library holding a hundred and more events of every kind. Ends with 0 once the window is
+// told of its destruction, saying how many requests the lost display was asked; 2 where the
+// library held too few events.
+void ReadHeldEventsOfALostDisplay(BreakAt at) {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(false);
+  g_Breaking = X11Info(*window).info.x11.display;
   plat::Message message;
+  while (plat::PeekMessage(message, true)) {
+  }
+  if (HoldEventsOfEveryKind(*window) < 100) std::_Exit(2);
+  static BreakAt breaking_at;
+  breaking_at = at;
+  if (at == BreakAt::kBeforeTheRead) {
+    BreakConnection();
+  } else {
+    SDL_AddEventWatch(
+        [](void*, SDL_Event* event) {
+          if (event->type == SDL_SYSWMEVENT && Breaks(breaking_at, event->syswm.msg->msg.x11.event)) BreakConnection();
+          return 0;
+        },
+        nullptr);
+  }
   plat::PeekMessage(message, false);
+  std::fprintf(stderr, "asked %lu of the lost display\n", NextRequest(g_Breaking) - g_RequestsBeforeTheLoss);
   std::_Exit(plat::MessageQueue::Instance().IsWindow(window->Id()) ? 1 : 0);
 }
 
-TEST(DisplayLossDeathTest, ALossHeardWhileTheEventsAreReadEndsTheReadAndTheWindow) {
+class HeldEventsDeathTest : public testing::TestWithParam<HeldEventsRow> {};
+
+// Once the connection broke, the display library hands out no more of the events it holds, SDL's
+// read ends and what SDL made of the events before it is not read, so that nothing asks the lost
+// display again; but for the question that hears the loss, answered as if the display had nothing
+// to tell. The window is told of its destruction.
+TEST_P(HeldEventsDeathTest, NoneIsDispatchedOnceTheConnectionBroke) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
-  EXPECT_EXIT(ReadTheEventsOfALostDisplay(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ReadHeldEventsOfALostDisplay(GetParam().at), testing::ExitedWithCode(0),
+              "asked " + std::to_string(GetParam().asked) + " of the lost display");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachBreak, HeldEventsDeathTest,
+                         testing::Values(HeldEventsRow{"before_the_read", BreakAt::kBeforeTheRead, 0},
+                                         HeldEventsRow{"at_an_unknown_message", BreakAt::kUnknownMessage, 0},
+                                         HeldEventsRow{"at_a_root_property", BreakAt::kRootProperty, 1}),
+                         [](const auto& row) { return test_support::TestRowName(row.param.name); });
 
 // A fault while a renderer is made: on the thread that makes it or another, with the display lost
 // or standing, with a handler installed before the watch or the default action.

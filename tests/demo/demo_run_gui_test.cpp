@@ -22,6 +22,7 @@
 #include "support/input_events.h"
 #include "support/log_capture.h"
 #include "support/test_window.h"
+#include "support/thread_status.h"
 
 namespace {
 
@@ -77,9 +78,17 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   // late a loaded machine starts its decoder. The message window's layout is read where the
   // picture of the broken line is taken.
   std::vector<std::string> laid_out;
+  // The story's line waits for the reader inside the scenario's run: its frames are the run's
+  // waits, through which the thread that moves the ticking word sleeps.
+  constexpr int kFramesAtTheLine = 60;
+  unsigned long long ticked_before_the_line = 0;
+  unsigned long long ticks_at_the_line = 0;
+  const auto ticks = [] { return test_support::TimesWoken(test_support::ThreadsNamed("clock tick").at(0)); };
   run.SetFrameObserver([&](int frame) {
     if (frame == movie - 1) ShownOnceTheMovieShows(run, kvxtools::kMovieClipBars - 1);
     if (frame == line_break && g_VovFrame != nullptr) laid_out = LaidOutLines(g_VovFrame->MessageWindow());
+    if (frame == second_line - 1 - kFramesAtTheLine) ticked_before_the_line = ticks();
+    if (frame == second_line - 1) ticks_at_the_line = ticks() - ticked_before_the_line;
   });
   run.PlanPicture(title, "demo_title.png");
   run.PlanPicture(second_line, "demo_story.png");
@@ -96,6 +105,8 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   RunToTheEnd(run, reader, log);
 
   EXPECT_GE(MovieBarColoursShown(run.PictureAt(movie)), kvxtools::kMovieClipBars - 1) << "the opening movie's bars";
+  // A tick already under way as a frame began may still come.
+  EXPECT_LE(ticks_at_the_line, 2u) << "ticked over " << kFramesAtTheLine << " frames at the story's line";
   const std::vector<std::uint32_t>& shown_title = run.PictureAt(title);
   ASSERT_FALSE(shown_title.empty());
   EXPECT_EQ(At(shown_title, kMoonX, kMoonY), kMoonColour) << "the title picture";

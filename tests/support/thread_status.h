@@ -28,4 +28,14 @@ inline unsigned long long StatusSignals(const std::string& status, std::string_v
   return at == std::string::npos ? ~0ULL : std::stoull(status.substr(at + head.size(), 16), nullptr, 16);
 }
 
+// How many times the thread has gone to sleep of its own accord and been woken again.
+inline unsigned long long TimesWoken(const std::filesystem::path& thread) {
+  std::ifstream status(thread / "status");
+  constexpr std::string_view kField = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(kField)) return std::stoull(line.substr(kField.size()));
+  }
+  return 0;
+}
+
 }  // namespace test_support

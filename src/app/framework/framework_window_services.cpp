@@ -6,6 +6,7 @@
 #include "base/system/application_end.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/system/clock.h"
+#include "platform/system/clock_tick.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/native_window.h"
@@ -112,6 +113,8 @@ int32_t CFrameworkApp::SendFromGameThread(uint32_t message, uint32_t wparam, int
   // before the end is not: no stop check has started the count yet).
   const bool counted = ApplicationEnd::Noted() && !plat::MessageQueue::Instance().OnWindowThread();
   const uint32_t sent_at = counted ? plat::PreciseMilliseconds() : 0;
+  // A wait of the script's run for the window's thread, however long the player takes to answer.
+  const plat::ClockTickingPause waiting;
   const int32_t result = main_window_.SendMessage(message, wparam, lparam, payload);
   if (counted) ApplicationEnd::ScriptRequestWaited(plat::PreciseMilliseconds() - sent_at);
   drawing_allowed_.store(1);

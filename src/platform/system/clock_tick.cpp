@@ -16,6 +16,9 @@ namespace {
 
 std::mutex g_TickingMutex;
 bool g_Ticking = false;
+// The scopes that took effect, all on the thread the outermost ClockTicking was made on.
+int g_ScopeDepth = 0;
+std::thread::id g_ScopeThread;
 // The timer the thread reads: armed while g_Ticking, a tick each time it expires.
 int g_Timer = -1;
 
@@ -59,13 +62,19 @@ ClockTickingScope::ClockTickingScope(bool ticking) {
   static std::once_flag started;
   std::call_once(started, &StartTicking);
   const std::lock_guard lock(g_TickingMutex);
+  const bool on_the_running_thread = g_ScopeDepth > 0 && g_ScopeThread == std::this_thread::get_id();
+  applies_ = on_the_running_thread || (ticking && g_ScopeDepth == 0);
+  if (!applies_) return;
+  if (g_ScopeDepth++ == 0) g_ScopeThread = std::this_thread::get_id();
   was_ticking_ = g_Ticking;
   SetTicking(ticking);
 }
 
 ClockTickingScope::~ClockTickingScope() {
+  if (!applies_) return;
   const std::lock_guard lock(g_TickingMutex);
   SetTicking(was_ticking_);
+  --g_ScopeDepth;
 }
 
 void NoteClockMoved() { g_ClockTick.fetch_add(1, std::memory_order_relaxed); }

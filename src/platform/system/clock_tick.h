@@ -16,7 +16,10 @@ extern std::atomic<uint32_t> g_ClockTick;
 
 // While one lives, the word moves (ClockTicking, around a run of code) or stands still
 // (ClockTickingPause, around a wait inside a run); the innermost one decides, and the state before
-// it comes back at its end. On the thread that runs the scripts.
+// it comes back at its end. The scopes nest on the thread that runs the code, the one the
+// outermost ClockTicking was made on: a scope made on another thread meanwhile changes nothing
+// (the window thread's wait for a dialog does not stop the word of a script running on the game
+// thread), nor does a pause while no code runs.
 class ClockTickingScope {
  public:
   ClockTickingScope(const ClockTickingScope&) = delete;
@@ -27,7 +30,8 @@ class ClockTickingScope {
   ~ClockTickingScope();
 
  private:
-  bool was_ticking_;
+  bool applies_ = false;
+  bool was_ticking_ = false;
 };
 
 class ClockTicking : public ClockTickingScope {

@@ -41,6 +41,7 @@
 #include "ui/widgets/text_edit.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/files/host_path.h"
+#include "platform/system/clock_tick.h"
 #include "script/script_context.h"
 #include "script/script_translations.h"
 #include "sob_assembler.h"
@@ -328,6 +329,30 @@ TEST_F(GameRunGuiTest, ClosingTheWindowEndsAScriptThatNeverYields) {
     EXPECT_TRUE(shown.empty()) << shown;
     EXPECT_FALSE(game.GetMainWindow().IsWindow());
     EXPECT_EQ(game.GetWorkerThread().Stop(), 0u);
+  }
+}
+
+// A script's box waits for the player, in either mode, without waking the program: the script's
+// run holds still meanwhile (the ticking word stands).
+TEST_F(GameRunGuiTest, AScriptsBoxWaitsWithoutTheTickingWordMoving) {
+  WriteMain(".kind script\n  CallNative native(797), box, result\n  Return\nresult: .word 0\n"
+            "box: .word name, name, 0\nname: .string \"BOX\"\n");
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "single-thread");
+    std::optional<uint32_t> moved;
+    const plat::ScopedMessageBoxAnswers answers{[&moved](const plat::MessageBoxRequest& request) {
+      if (test_support::IsQuestion(request)) {
+        const uint32_t before = plat::g_ClockTick.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        moved = plat::g_ClockTick.load() - before;
+      }
+      return test_support::AgreeingAnswer(request);
+    }};
+    GameInMode game(threaded);
+    EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0);
+    ASSERT_TRUE(moved.has_value()) << "the box was asked";
+    // A tick already under way as the wait began may still come.
+    EXPECT_LE(*moved, 1u);
   }
 }
 

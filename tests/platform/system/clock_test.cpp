@@ -63,7 +63,7 @@ TEST(PlatformClock, AnInstalledFakeClockServesEveryReadAndEverySleep) {
 // The ticking word moves on by itself while code runs, from a thread that takes no signal: a
 // request to end the program is left to the descriptor that reads it, whichever thread the kernel
 // would pick. While the run waits, and once it ends, the word stands still: the idle program is
-// not woken.
+// not woken. Another thread's wait changes nothing.
 TEST(PlatformClock, TheTickingWordMovesOnWhileCodeRunsFromAThreadThatTakesNoSignal) {
   const auto comes_within_tries = [](bool moving) {
     for (int tries = 0; tries < 50; ++tries) {
@@ -81,6 +81,13 @@ TEST(PlatformClock, TheTickingWordMovesOnWhileCodeRunsFromAThreadThatTakesNoSign
       EXPECT_TRUE(comes_within_tries(false));
     }
     EXPECT_TRUE(comes_within_tries(true));
+    // A wait on another thread (the window thread's, for a dialog) leaves the word moving.
+    bool moves_beside_another_threads_pause = false;
+    std::thread([&] {
+      const plat::ClockTickingPause elsewhere;
+      moves_beside_another_threads_pause = comes_within_tries(true);
+    }).join();
+    EXPECT_TRUE(moves_beside_another_threads_pause);
   }
   EXPECT_TRUE(comes_within_tries(false));
   const std::vector<std::filesystem::path> tickers = test_support::ThreadsNamed("clock tick");

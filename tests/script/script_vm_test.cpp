@@ -876,7 +876,7 @@ bool StopAlways() { return true; }
 // (within 200 ms of the clock, and not before 50 ms), also right after cheap calls turn slow, by
 // the count of transfers where it calls none and the clock stands still. After the application's
 // end, and 3 s in which the end's own writes held the game, the script's own run goes on for at
-// least 0.9 s and at most 2 s; a run held in wall time ends after 9 to 15 s.
+// least 0.9 s and at most 2 s; a run held in wall time ends 10 s after its first call.
 TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfterTheEndsTime) {
   struct Case {
     const char* name;
@@ -894,7 +894,8 @@ TEST_P(ScriptVmTest, ALoopThatNeverYieldsReachesTheStopCheckByTimeByCountAndAfte
       {"no built-in", false, 0, 0, false, false, kTransfersPerStopCheck, kTransfersPerStopCheck},
       {"cheap built-ins, then slow ones", true, 300, 150, false, false, 301, 303},
       {"slow built-ins after the end", true, 0, 10, false, true, 900 / 10, 2000 / 10},
-      {"held built-ins after the end", true, 0, 500, true, true, 9000 / 500, 15000 / 500},
+      {"held built-ins after the end", true, 0, 500, true, true, StopCheckPacer::kWallMillisecondsToEnd / 500,
+       StopCheckPacer::kWallMillisecondsToEnd / 500},
   };
   ScopedFakeClock clock;
   g_driven_clock = &clock;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/system/clock.h"
+#include "platform/system/clock_tick.h"
 #include "platform/system/diagnostic_log.h"
 
 namespace {
@@ -12,14 +13,18 @@ namespace {
 std::atomic<bool> g_noted{false};
 
 std::mutex g_mutex;
-// The clocks' readings at the script run's first stop check after the end.
+// The clocks' readings as the script ran first after the end.
 std::optional<ApplicationEnd::RunOn> g_run_on_start;
 std::uint32_t g_request_waits = 0;
 std::set<std::string> g_refusals_logged;
 
 }  // namespace
 
-void ApplicationEnd::Note() { g_noted.store(true); }
+void ApplicationEnd::Note() {
+  g_noted.store(true);
+  // A script that runs looks at the clock at its next unit of work (StopCheckPacer).
+  plat::NoteClockMoved();
+}
 
 void ApplicationEnd::Forget() {
   const std::lock_guard lock(g_mutex);

@@ -9,7 +9,8 @@
 
 class ApplicationEnd {
  public:
-  // The script run's time since its first stop check after the end, which starts both counts.
+  // The script run's time since it ran first after the end (its first unit of work, or its first
+  // stop check), which starts both counts.
   struct RunOn {
     // The game thread's own processor time and its waits for the answers to its own requests
     // (ScriptRequestWaited): what a slow disk, a stop or a busy machine held it does not count.
@@ -17,7 +18,8 @@ class ApplicationEnd {
     std::uint32_t wall_milliseconds;
   };
 
-  // The application begins to end (the quit, the window's close). Safe from any thread.
+  // The application begins to end (the quit, the window's close); a script that runs looks at the
+  // clock at its next unit of work. Safe from any thread.
   static void Note();
   // A new application, or its object gone: no end, nothing logged.
   static void Forget();

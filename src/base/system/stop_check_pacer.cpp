@@ -16,6 +16,8 @@ bool StopCheckPacer::Ask() {
 
 bool StopCheckPacer::LookAfterUnits() {
   tick_seen_ = plat::g_ClockTick.load(std::memory_order_relaxed);
+  // The end moves the word: the run's time after it counts from here, the first unit it runs.
+  if (ApplicationEnd::Noted()) ApplicationEnd::ScriptRunOn();
   if (!due_) due_ = TimeCame(plat::CoarseMilliseconds());
   return due_;
 }

@@ -9,12 +9,14 @@
 // first look after a slow unit comes with the next unit, however many cheap ones came before. The
 // word moves while the run holds a plat::ClockTicking.
 //
+// A stop the hook asks for without an end (the game thread told to stop) ends the run at once.
 // Once the application ends (ApplicationEnd::Note), boxes, dialogs and waits answer at once with
 // their close answer, each refusal logged once per text, and the hook answers that the run should
 // stop. A script run still goes on to its own end code (the scenario returns the end, the script
-// frees its frame, writes its files and ends), counted from its first stop check after the end,
-// so that the engine's own end writes, the quit question and whatever held the game before it ran
-// again are not its time:
+// frees its frame, writes its files and ends), counted from when it runs again after the end (the
+// end moves the ticking word, so that the first unit of work after it looks), so that the engine's
+// own end writes, the quit question and whatever held the game before it ran again are not its
+// time, while its first units after it are:
 // - it is stopped at a stop check once it has run kOwnMillisecondsToEnd of its own since then: the
 //   game thread's processor time, and its waits for the window's thread to answer its requests. A
 //   slow disk, a stop or a busy machine does not count: an end code that works for a second and
@@ -23,7 +25,8 @@
 //   run, within the 2 s a player waits for a program that ends;
 // - it is stopped at a stop check kWallMillisecondsToEnd after then, whatever its own time: the
 //   bound of a script that waits on something the end does not answer, as a loop of file writes on
-//   a stalled disk, so the whole end keeps a bound in wall time.
+//   a stalled disk, so the whole end keeps a bound in wall time (and the stop comes at the first
+//   unit that ends after the bound).
 // The other half of the rule is the frame's: the first frame after the end answers that the run is
 // over (the frame procedures stop once the quit is seen), so an end code that yields before it
 // writes is cut there. A scenario run (kStopAtOnce) stops at its next ask, so that the scenario

@@ -54,19 +54,27 @@ void OnDriverFault(int signal_number, siginfo_t* info, void* context) {
   PassOn(signal_number, info, context);
 }
 
+// Takes the signal over, keeping the action before in `previous`: on the stack that action asked
+// for (a sanitizer's or a crash reporter's alternate stack, on which a fault of an overflowed stack
+// can still be handled), blocking what it blocked.
+void WatchFaults(int signal_number, struct sigaction& previous) {
+  sigaction(signal_number, nullptr, &previous);
+  struct sigaction on_fault {};
+  on_fault.sa_sigaction = &OnDriverFault;
+  on_fault.sa_flags = SA_SIGINFO | (previous.sa_flags & SA_ONSTACK);
+  on_fault.sa_mask = previous.sa_mask;
+  sigaction(signal_number, &on_fault, nullptr);
+}
+
 }  // namespace
 
 DriverFaultOnLoss::DriverFaultOnLoss(SDL_Window* window) {
   SDL_SysWMinfo info;
-  if (!X11InfoOf(window, info)) return;
+  if (g_MakingThread.load() != 0 || !X11InfoOf(window, info)) return;
   g_WatchedConnection.store(ConnectionNumber(info.info.x11.display));
   g_MakingThread.store(gettid());
-  struct sigaction on_fault {};
-  on_fault.sa_sigaction = &OnDriverFault;
-  on_fault.sa_flags = SA_SIGINFO;
-  sigemptyset(&on_fault.sa_mask);
-  sigaction(SIGSEGV, &on_fault, &g_PreviousSegv);
-  sigaction(SIGBUS, &on_fault, &g_PreviousBus);
+  WatchFaults(SIGSEGV, g_PreviousSegv);
+  WatchFaults(SIGBUS, g_PreviousBus);
   watching_ = true;
 }
 

@@ -13,8 +13,9 @@ namespace plat {
 
 class DriverFaultOnLoss {
  public:
-  // Watches the faults from here on when the window is on X; the watch before it comes back at the
-  // end. On the window thread, one at a time.
+  // Watches the faults from here on when the window is on X; the action before it comes back at
+  // the end. On the window thread; a watch made while another lives watches nothing more (the
+  // first one holds until it ends).
   explicit DriverFaultOnLoss(SDL_Window* window);
   ~DriverFaultOnLoss();
   DriverFaultOnLoss(const DriverFaultOnLoss&) = delete;

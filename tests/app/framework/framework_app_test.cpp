@@ -12,6 +12,7 @@
 #include "app/framework/private_messages.h"
 #include "base/threads/event.h"
 #include "base/threads/lock_guard.h"
+#include "base/system/application_end.h"
 #include "fake_clock.h"
 #include "gfx/display/image_canvas.h"
 #include "gfx/display/monitor_list.h"
@@ -780,6 +781,42 @@ TEST_F(FrameworkAppTest, AMessageBoxRequestFromAnotherThreadIsShownOnTheMainThre
   EXPECT_EQ(shown_.size(), 3u);
   app.Exit(0);
   EXPECT_EQ(app.RequestMessageBox(kBoxPlain, "late", kBoxInformation), 0);  // no main window
+}
+
+// The window thread answering a request late, as a player answers a box: it holds the clock.
+struct LateAnswer {
+  static constexpr uint32_t kMessage = 0x9F00;
+  static constexpr uint32_t kMilliseconds = 400;
+  FakeClock& clock;
+  int Answer(MessageBlock& /*block*/) {
+    clock.Hold(kMilliseconds);
+    return 0;
+  }
+};
+
+// After the end, a script's wait for the window thread to answer it is its own run, however long
+// the window thread took: a script that asks a refused box again is stopped by its own bound.
+TEST_F(FrameworkAppTest, AfterTheEndAScriptsWaitForTheWindowThreadIsItsOwnRun) {
+  ScopedFakeClock clock;
+  TestApp app;
+  ASSERT_EQ(app.Initialize(), 0);
+  LateAnswer late{clock};
+  app.GetMainWindow().AddHandler(LateAnswer::kMessage, std::make_unique<CMessageHandler>(&late, &LateAnswer::Answer));
+  ApplicationEnd::Note();
+  std::atomic<bool> answered{false};
+  std::optional<ApplicationEnd::RunOn> run_on;
+  std::thread game([&] {
+    ApplicationEnd::ScriptRunOn();
+    app.SendFromGameThread(LateAnswer::kMessage, 0, 0);
+    run_on = ApplicationEnd::ScriptRunOn();
+    answered = true;
+  });
+  while (!answered) app.PumpMessages(true);
+  game.join();
+  ApplicationEnd::Forget();
+  ASSERT_TRUE(run_on.has_value());
+  EXPECT_GE(run_on->own_milliseconds, LateAnswer::kMilliseconds);
+  app.Exit(0);
 }
 
 TEST_F(FrameworkAppTest, BlockingWaitsParkTheGameThreadAndEveryFailureEndsTheWait) {

@@ -413,6 +413,27 @@ TEST_F(DisplayGuiTest, ARefusalNamingTheWindowMarksItGone) {
   EXPECT_EQ(width, 0u);
 }
 
+// The fault watch handles a fault on the stack the handler before it asked for (an alternate
+// stack, where a fault of an overflowed stack can still be handled), and a watch made while it
+// lives leaves it to watch: once both end, the handler before is back.
+TEST_F(DisplayGuiTest, TheFaultWatchKeepsTheStackOfTheHandlerBeforeAndDoesNotNest) {
+  struct sigaction before {};
+  before.sa_sigaction = [](int, siginfo_t*, void*) {};
+  before.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  struct sigaction kept {};
+  sigaction(SIGSEGV, &before, &kept);
+  struct sigaction now {};
+  {
+    const plat::DriverFaultOnLoss watch(SDL_GetWindowFromID(window_->Id()));
+    sigaction(SIGSEGV, nullptr, &now);
+    EXPECT_NE(now.sa_sigaction, before.sa_sigaction);
+    EXPECT_NE(now.sa_flags & SA_ONSTACK, 0);
+    const plat::DriverFaultOnLoss inner(SDL_GetWindowFromID(window_->Id()));
+  }
+  sigaction(SIGSEGV, &kept, &now);
+  EXPECT_EQ(now.sa_sigaction, before.sa_sigaction);
+}
+
 // A context that cannot be handed out (memory for the screen's size cannot be had) is not
 // counted: the window's end does not wait for it.
 TEST_F(DisplayGuiTest, AContextThatCannotBeHandedOutIsNotWaitedFor) {

@@ -131,29 +131,33 @@ TEST_F(DemoPlayerFaultsGuiTest, TheCloseBoxOrARequestToEndDuringTheStoryEndsTheG
 }
 
 // The opening movie paints into the window from a thread of its own. The close box (answered
-// yes) or a request to end the program, early in the movie, in its middle and near its end,
-// ends the game with status 0: the movie stops before the window goes. Under the sanitizers a
-// paint into a window that is gone ends the test with their report.
+// yes) or a request to end the program, early in the movie, once its bars show (whenever a loaded
+// machine shows them), and near its end, ends the game with status 0: the movie stops before the
+// window goes. Under the sanitizers a paint into a window that is gone ends the test with their
+// report.
 TEST_F(DemoPlayerFaultsGuiTest, ClosingDuringTheOpeningMovieEndsTheGameWithoutAFault) {
   plat::CatchEndRequests();
-  for (const int moment : {2, kSecond / 2, 2 * kSecond, 5 * kSecond}) {
+  constexpr int kOnceTheBarsShow = 0;
+  for (const int moment : {2, kSecond / 2, kOnceTheBarsShow, 5 * kSecond}) {
     for (const bool by_signal : {false, true}) {
       SCOPED_TRACE(std::string(by_signal ? "SIGTERM" : "the close box") + " at frame " + std::to_string(moment));
       LogCapture log;
       test_support::FixedStepGame run;
+      const int closed = moment == kOnceTheBarsShow ? 4 : moment;
+      std::vector<std::uint32_t> playing;
       run.SetFrameObserver([&](int frame) {
         std::this_thread::sleep_for(std::chrono::microseconds(1000000 / kSecond));
-        if (frame == moment - 2 && moment == 2 * kSecond) ShownOnceTheMovieShows(run, 4);
-        if (by_signal && frame == moment) kill(getpid(), SIGTERM);
+        if (moment == kOnceTheBarsShow && frame == closed - 1) playing = ShownOnceTheMovieShows(run, 4);
+        if (by_signal && frame == closed) kill(getpid(), SIGTERM);
       });
-      if (!by_signal) run.PlanEvent(moment, CloseBox());
-      if (moment == 2 * kSecond) run.PlanPicture(moment - 1, "demo_fault_movie_before_close.png");
-      run.SetLastFrame(moment + 5 * kSecond);
+      if (!by_signal) run.PlanEvent(closed, CloseBox());
+      run.SetLastFrame(closed + 5 * kSecond);
       EXPECT_EQ(run.Run(game_.HostPath()), 0);
       EXPECT_FALSE(run.GaveUp()) << Joined(log.Lines());
       EXPECT_EQ(run.MessageBoxes().size(), by_signal ? 0u : 1u);
-      if (moment == 2 * kSecond) {
-        EXPECT_GE(MovieBarColoursShown(run.PictureAt(moment - 1)), 4) << "the movie plays";
+      if (moment == kOnceTheBarsShow) {
+        EXPECT_GE(MovieBarColoursShown(playing), 4) << "the movie plays";
+        WritePng("demo_fault_movie_before_close.png", playing, 800, 600);
       }
     }
   }

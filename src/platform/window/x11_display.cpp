@@ -77,11 +77,9 @@ constexpr auto kEndAfterLoss = std::chrono::seconds(20);
 // returns; the program then ends here, late and without its own exit. Before a window of the
 // engine's, nothing waits to be ended in order: the program ends at once. The display library
 // would end it with the display's lock held, running the exit's handlers, which may take that
-// lock again. What the library still holds of the display's events is dropped, each time the loss
-// is told of: SDL's read dispatches every event the library holds, asking the display about most
-// of them, and reads the empty answers of a lost one without looking.
-void LoseConnection(Display* display) {
-  DropHeldEvents(display);
+// lock again. Nothing here asks the library anything: told of the loss, it tells of it again at
+// the next request.
+void LoseConnection() {
   if (g_ConnectionLost.exchange(true)) return;
   LogDiagnostic("video: the connection to the display was lost; the program ends");
   if (!g_WindowWatched.load()) _exit(1);
@@ -92,8 +90,8 @@ void LoseConnection(Display* display) {
   }).detach();
 }
 
-int OnConnectionLost(Display* display) {
-  LoseConnection(display);
+int OnConnectionLost(Display* /*display*/) {
+  LoseConnection();
   return 0;
 }
 
@@ -197,13 +195,12 @@ bool DisplayConnectionLost() { return g_ConnectionLost.load(); }
 // The display's end of the connection hangs up before the display library reads to its end (a
 // server that died, a connection shut down): nothing it sent before may be handed out either.
 bool LostBeforeHandOut(Display* display) {
-  if (!g_ConnectionLost.load()) {
-    pollfd connection{ConnectionNumber(display), POLLRDHUP, 0};
-    if (poll(&connection, 1, 0) <= 0 || (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) == 0) {
-      return false;
-    }
+  if (g_ConnectionLost.load()) return true;
+  pollfd connection{ConnectionNumber(display), POLLRDHUP, 0};
+  if (poll(&connection, 1, 0) <= 0 || (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) == 0) {
+    return false;
   }
-  LoseConnection(display);
+  LoseConnection();
   return true;
 }
 

@@ -53,12 +53,10 @@ unsigned long SerialOf(const SDL_SysWMmsg& message);
 bool DisplayConnectionLost();
 // Asked before the display library hands out an event it holds (x11_event_hand_out.cpp, through
 // which SDL reads every event of the display): true once the connection is lost, heard here by
-// its hang-up where the library has not read that far yet. What the library holds is dropped
-// then: SDL dispatches each event it is handed, asking the display about most of them, and reads
+// its hang-up where the library has not read that far yet. What the library holds then stays
+// there: SDL dispatches each event it is handed, asking the display about most of them, and reads
 // the empty answers of a lost display without looking (a property's name, say).
 bool LostBeforeHandOut(_XDisplay* display);
-// Drops every event the display library holds for the display, taking what it can still read.
-void DropHeldEvents(_XDisplay* display);
 // A window that another client destroyed is not destroyed again (the display would refuse it,
 // and parts of the display library end the program on a refusal); what SDL keeps of it, and
 // SDL's video itself, go with the process.

@@ -505,6 +505,22 @@ TEST(DisplayLossDeathTest, NoRendererIsMadeForAWindowOnALostDisplay) {
   EXPECT_EXIT(MakeARendererOnALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
+// Waits, as SDL waits for a window's map, for an event of a display whose connection is lost:
+// ends with 0 once the wait ends.
+void WaitForAnEventOfALostDisplay() {
+  const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(true);
+  const test_support::EndsWithin bound(10, "the wait for an event of a lost display");
+  XEvent event;
+  XIfEvent(X11Info(*window).info.x11.display, &event, [](Display*, XEvent*, XPointer) { return False; }, nullptr);
+  std::_Exit(0);
+}
+
+TEST(DisplayLossDeathTest, AWaitForAnEventOfALostDisplayEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());
+  EXPECT_EXIT(WaitForAnEventOfALostDisplay(), testing::ExitedWithCode(0), "");
+}
+
 // Where the connection of a read breaks: before it, or as SDL dispatches the events the display
 // library holds, at the middle client message, of a kind SDL does not know, whose dispatch asks
 // nothing, or at the first change of a root window's property, whose dispatch asks its name and

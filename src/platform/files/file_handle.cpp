@@ -16,7 +16,8 @@ namespace {
 
 // A file opened for writing is never reached through a link as its last name (nor, below the
 // write roots, on its way), and one opened for reading below them neither (see OpenForReading):
-// the link could have been put there after the path was checked, and lead anywhere.
+// the link could have been put there after the path was checked, and lead anywhere. Every mode
+// opens without waiting (see Open).
 int OpenFlags(FileOpenMode mode) {
   switch (mode) {
     case FileOpenMode::kRead: return O_RDONLY;
@@ -55,11 +56,14 @@ FileHandle FileHandle::Open(std::string_view engine_path, FileOpenMode mode) {
     const std::optional<WriteFolder> folder = OpenWriteFolder(engine_path);
     if (!folder) return {};
     do {
-      fd = ::openat(folder->folder.get(), folder->leaf.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+      fd = ::openat(folder->folder.get(), folder->leaf.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
   }
   if (fd < 0) return {};
   FileHandle file(fd);
+  // Opened without waiting, a named pipe without a writer (or reader) and a device that is slow
+  // to answer are refused here at once instead of holding the game, as a folder is: only a
+  // regular file is a file of the game's, and it reads and writes alike without the flag.
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
   if (Creates(mode)) UpdateListingOf(host->path);

@@ -151,7 +151,7 @@ UniqueFd OpenAsReadsDo(std::string_view engine_path, int flags) {
 
 }  // namespace
 
-UniqueFd OpenForReading(std::string_view engine_path) { return OpenAsReadsDo(engine_path, O_RDONLY); }
+UniqueFd OpenForReading(std::string_view engine_path) { return OpenAsReadsDo(engine_path, O_RDONLY | O_NONBLOCK); }
 
 UniqueFd OpenForListing(std::string_view engine_folder) { return OpenAsReadsDo(engine_folder, O_RDONLY | O_DIRECTORY); }
 

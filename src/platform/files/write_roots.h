@@ -34,6 +34,8 @@ std::optional<WriteFolder> OpenWriteFolder(std::string_view engine_path);
 // The file at an engine path opened for reading: below a root the way a write reaches it, with no
 // link on its way nor as its last name, so that a folder swapped for a link after a read was let
 // through is not followed; elsewhere by its path, links followed. Not open when it cannot be.
+// Opened without waiting (O_NONBLOCK), a named pipe without a writer opens at once: the caller
+// looks at what it opened before it reads.
 UniqueFd OpenForReading(std::string_view engine_path);
 // The folder at an engine path opened for listing its entries, the way OpenForReading opens a file.
 UniqueFd OpenForListing(std::string_view engine_folder);

@@ -1,17 +1,22 @@
 #include "platform/files/file_system_ops.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/encoding/text_encoding.h"
 #include "platform/files/file_handle.h"
+#include "support/holds_within.h"
 #include "support/temp_game_folder.h"
 
 namespace {
@@ -144,6 +149,28 @@ TEST(FileSystemOps, NothingIsWrittenThroughALinkAsTheLastName) {
   EXPECT_EQ(outside.ReadFile("OLD.TXT"), "old");
   EXPECT_FALSE(outside.Exists("NEW.TXT"));
   EXPECT_TRUE(plat::FileHandle::Open(game.EnginePath("OLD_LINK"), plat::FileOpenMode::kRead).IsOpen());
+}
+
+// A data file that is a named pipe nobody writes (or reads), as a folder that hangs, is refused
+// at once, for reading and for writing: the other end, opened only when the open has not come
+// back after a long while, is never needed.
+TEST(FileSystemOps, ANamedPipeIsRefusedWithoutWaitingForItsOtherEnd) {
+  TempGameFolder game;
+  const std::string pipe = game.HostPath() + "PIPE.DAT";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const plat::FileOpenMode mode : {plat::FileOpenMode::kRead, plat::FileOpenMode::kCreateAlways}) {
+    std::atomic<bool> returned{false};
+    bool other_end_needed = false;
+    std::thread other_end([&] {
+      if (test_support::HoldsWithin(10, [&] { return returned.load(); })) return;
+      other_end_needed = true;
+      close(open(pipe.c_str(), mode == plat::FileOpenMode::kRead ? O_WRONLY : O_RDONLY));
+    });
+    EXPECT_FALSE(plat::FileHandle::Open(game.EnginePath("PIPE.DAT"), mode).IsOpen());
+    returned = true;
+    other_end.join();
+    EXPECT_FALSE(other_end_needed) << static_cast<int>(mode);
+  }
 }
 
 }  // namespace

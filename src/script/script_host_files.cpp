@@ -170,7 +170,7 @@ std::uint32_t CScriptHost::SavePersistentFile(const char* name) {
   file.Word(static_cast<std::uint32_t>(block.stored.size()));
   file.Word(block.unpacked_size);
   file.Bytes(block.stored);
-  return SaveFileReplacing(path->c_str(), file.Data()) == 0 ? 0 : 3;
+  return SaveChangedFileReplacing(path->c_str(), file.Data()) == 0 ? 0 : 3;
 }
 
 std::uint32_t CScriptHost::LoadPersistentFile(const char* name) {

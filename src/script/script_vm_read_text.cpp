@@ -69,7 +69,7 @@ std::uint32_t CScriptVm::SaveTextLog(const char* name) {
   const std::optional<std::string> path = ChooseTextLogPath(name, ScriptFileUse::kWrite);
   if (!path) return 1;
   if (!has_read_text_table_) return 2;
-  return SaveFileReplacing(path->c_str(), BuildTextLogFile(kTextLogMagic, read_text_)) == 0 ? 0 : 1;
+  return SaveChangedFileReplacing(path->c_str(), BuildTextLogFile(kTextLogMagic, read_text_)) == 0 ? 0 : 1;
 }
 
 std::uint32_t CScriptVm::LoadTextLog(const char* name) {

@@ -430,12 +430,12 @@ void CGameApp::SaveSettings(int code) {
   }
   const std::string folder = UserConfigFolder();
   const std::string user_config = folder + kUserConfigName;
-  if (folder.empty() || SaveFileReplacing(user_config.c_str(), WriteUserConfig(UserConfigView())) != 0) {
+  if (folder.empty() || SaveChangedFileReplacing(user_config.c_str(), WriteUserConfig(UserConfigView())) != 0) {
     TellUnwrittenSettings("the settings file", user_config, "環境設定ファイルの保存に失敗");
     return;
   }
   const std::string game_settings = save_folder_ + std::string(kGameSettingsName);
-  if (SaveFileReplacing(game_settings.c_str(), WriteGameSettingsFile(game_settings_)) != 0) {
+  if (SaveChangedFileReplacing(game_settings.c_str(), WriteGameSettingsFile(game_settings_)) != 0) {
     TellUnwrittenSettings("the game settings file", game_settings, "アプリケーション設定ファイルの保存に失敗");
   }
 }

@@ -80,9 +80,11 @@ int CGameApp::SetUp() {
   SetScriptWriteFolders(g_ModuleFolder, save_folder_);
   data_files_.SetLooseFileRule(MayScriptReadAt);
   LoadPlayerPlugins();
+  // A game that saves nothing still has its scripts' persistent state and read-text logs written
+  // into its save folder, the game's folder.
+  RemoveStaleReplacingFiles(save_folder_);
+  // The settings file may lie apart from the saves, with litter of its own.
   if (info.save_folder_kind != kSaveFolderNone) {
-    RemoveStaleReplacingFiles(save_folder_);
-    // The settings file may lie apart from the saves, with litter of its own.
     if (const std::string folder = UserConfigFolder(); !folder.empty() && folder != save_folder_) {
       RemoveStaleReplacingFiles(folder);
     }

@@ -12,9 +12,11 @@
 #include "base/files/data_file_layer.h"
 #include "base/files/file.h"
 #include "base/files/path.h"
+#include "base/files/replacing_together.h"
 #include "base/files/script_code_rule.h"
 #include "base/files/script_write_rule.h"
 #include "platform/encoding/text_encoding.h"
+#include "platform/files/file_handle.h"
 #include "platform/files/file_system_ops.h"
 #include "platform/files/host_path.h"
 #include "platform/files/process.h"
@@ -191,10 +193,11 @@ unsigned WriteFileReplacing(const char* path, const FileContentWriter& content) 
   if (MakeFullPath(full_path, path) == 0) return 1;
   const std::optional<std::string> temp_path = plat::CreateTempFile(FolderOnDisk(full_path), kReplacingPrefix);
   if (!temp_path) return 2;
+  ReplacingTogether* together = ReplacingTogether::OnThisThread();
   bool written = false;
   try {
     CFile temp;
-    written = temp.Create(temp_path->c_str(), true) == 0 && content(temp) && temp.Flush();
+    written = temp.Create(temp_path->c_str(), true) == 0 && content(temp) && (together != nullptr || temp.Flush());
   } catch (...) {
     plat::DeleteFile(*temp_path);
     throw;
@@ -202,6 +205,10 @@ unsigned WriteFileReplacing(const char* path, const FileContentWriter& content) 
   if (!written) {
     DeleteKeepingReason(*temp_path);
     return 2;
+  }
+  if (together != nullptr) {
+    together->Add(*temp_path, full_path);
+    return 0;
   }
   if (!plat::ReplaceFile(*temp_path, full_path)) {
     DeleteKeepingReason(*temp_path);
@@ -241,4 +248,17 @@ void LogUnwrittenFile(const char* what, const std::string& engine_path) {
 
 unsigned SaveFileReplacing(const char* path, std::span<const std::uint8_t> data, const FileBytesWriter& writer) {
   return WriteFileReplacing(path, [&](CFile& file) { return (writer ? writer : WriteWhole)(file, data); });
+}
+
+unsigned SaveChangedFileReplacing(const char* path, std::span<const std::uint8_t> data) {
+  char full_path[kMaxPath];
+  if (MakeFullPath(full_path, path) == 0) return 1;
+  plat::FileHandle file = plat::FileHandle::Open(full_path, plat::FileOpenMode::kRead);
+  if (file.Size() == data.size()) {
+    std::vector<std::uint8_t> held(data.size());
+    if (file.Read(held.data(), held.size()) == held.size() && std::equal(held.begin(), held.end(), data.begin())) {
+      return 0;
+    }
+  }
+  return SaveFileReplacing(full_path, data);
 }

@@ -49,7 +49,9 @@ using FileContentWriter = std::function<bool(CFile& file)>;
 // over `path`, so that a failed or interrupted write leaves the old file whole and no new one.
 // 0 done, 1 the path cannot be made absolute, 2 the temporary file cannot be created or
 // written, 3 it cannot replace the old file (errno then holds the system's reason). An exception
-// from `content` passes on, after the temporary file was deleted.
+// from `content` passes on, after the temporary file was deleted. Inside a ReplacingTogether
+// scope (replacing_together.h) the file is replaced when the scope ends: 0 then says that its
+// temporary file was written, and the scope logs a file it could not replace.
 unsigned WriteFileReplacing(const char* path, const FileContentWriter& content);
 
 // Deletes the temporary files that WriteFileReplacing left in `folder` (an engine path ending
@@ -70,6 +72,11 @@ void LogUnwrittenFile(const char* what, const std::string& engine_path);
 // WriteFileReplacing with the bytes as the contents; `writer` writes them (null:
 // CFile::Write).
 unsigned SaveFileReplacing(const char* path, std::span<const std::uint8_t> data, const FileBytesWriter& writer = nullptr);
+
+// SaveFileReplacing for a file whose time tells nothing (the settings, the persistent state, the
+// read-text logs): a file that holds these bytes already is left as it is (0), so that an end
+// that writes them again costs no sync nor a window for a kill.
+unsigned SaveChangedFileReplacing(const char* path, std::span<const std::uint8_t> data);
 
 // Whether the layer finds the name as a loose data file.
 bool DataFileExists(const char* name);

@@ -51,7 +51,7 @@ std::uint32_t CVovVM::SaveTextLog(const char* name) {
   const std::optional<std::string> path = LogPath(name, ScriptFileUse::kWrite);
   if (!path) return 1;
   if (!has_read_text_table_) return 2;
-  return SaveFileReplacing(path->c_str(), BuildTextLogFile(kVovTextLogMagic, read_text_)) == 0 ? 0 : 1;
+  return SaveChangedFileReplacing(path->c_str(), BuildTextLogFile(kVovTextLogMagic, read_text_)) == 0 ? 0 : 1;
 }
 
 std::uint32_t CVovVM::LoadTextLog(const char* name) {

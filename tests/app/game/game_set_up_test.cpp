@@ -270,6 +270,16 @@ TEST_F(GameSetUpTest, TheStartAlsoClearsTheFolderOfTheSettingsFile) {
   EXPECT_TRUE(game_.Exists("USER.CFG"));
 }
 
+// A game that saves nothing still writes its scripts' persistent state into its folder, which
+// the end's temporary files cut short by a kill litter too.
+TEST_F(GameSetUpTest, TheStartClearsTheFolderOfAGameThatSavesNothing) {
+  WriteGame(5);
+  game_.WriteFile("KVX00A3.TMP", "x");
+  SetUpGame game(game_.EnginePath());
+  ASSERT_EQ(game.SetUp(), 0);
+  EXPECT_FALSE(game_.Exists("KVX00A3.TMP"));
+}
+
 // A library whose constructor writes "<its file>.ran".
 const std::string kMarkerLibrary = std::string(KESTRUNE_CODE_MARKER_DIR) + "/marker.so";
 constexpr const char* kPluginNames[] = {"X.GLL", "X.ADL", "X.SLL", "X.SPI"};

@@ -17,10 +17,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/files/file.h"
+#include "base/files/replacing_together.h"
 #include "base/files/script_write_rule.h"
 #include "platform/files/file_system_ops.h"
 #include "support/data_files_fixture.h"
@@ -88,6 +91,42 @@ TEST_F(FileServicesTest, AFileIsReplacedFromItsOwnFolderNamedInHalfWidthKana) {
   EXPECT_EQ(game_.ReadFile("ﾃｽﾄ/SAVE.DAT"), "new");
   EXPECT_EQ(temporary.substr(0, folder.size()), folder);
   EXPECT_EQ(temporary.size(), folder.size() + std::string("KVX0000.TMP").size()) << temporary;
+}
+
+// Files written together are put on the disk as their scope ends: until then each old file
+// stands whole beside its temporary file; a file written twice is replaced once, with its last
+// contents, and no temporary file is left. A file that holds the bytes already is not written
+// again: the name keeps its file (its inode, which a hard link holds).
+TEST_F(FileServicesTest, FilesWrittenTogetherAreReplacedAsTheirScopeEndsAndAnUnchangedFileNotAtAll) {
+  game_.WriteFile("A.DAT", "old");
+  game_.MakeFolder("SUB");
+  const auto bytes = [](std::string_view text) { return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); };
+  const auto temporary_files = [this](const char* folder) {
+    return plat::FindFiles(game_.EnginePath(std::string(folder) + "KVX????.TMP")).size();
+  };
+  {
+    const ReplacingTogether together;
+    EXPECT_EQ(SaveFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("first")), 0u);
+    EXPECT_EQ(SaveFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("second")), 0u);
+    EXPECT_EQ(SaveChangedFileReplacing(game_.EnginePath("SUB\\B.DAT").c_str(), bytes("b")), 0u);
+    EXPECT_EQ(game_.ReadFile("A.DAT"), "old");
+    EXPECT_FALSE(game_.Exists("SUB/B.DAT"));
+    EXPECT_EQ(temporary_files(""), 1u);
+  }
+  EXPECT_EQ(game_.ReadFile("A.DAT"), "second");
+  EXPECT_EQ(game_.ReadFile("SUB/B.DAT"), "b");
+  EXPECT_EQ(temporary_files("") + temporary_files("SUB\\"), 0u);
+  ASSERT_EQ(link((game_.HostPath() + "A.DAT").c_str(), (game_.HostPath() + "A.KEPT").c_str()), 0);
+  const auto kept = [this] {
+    struct stat now {}, held {};
+    return stat((game_.HostPath() + "A.DAT").c_str(), &now) == 0 &&
+           stat((game_.HostPath() + "A.KEPT").c_str(), &held) == 0 && now.st_ino == held.st_ino;
+  };
+  EXPECT_EQ(SaveChangedFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("second")), 0u);
+  EXPECT_TRUE(kept());
+  EXPECT_EQ(SaveChangedFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("third")), 0u);
+  EXPECT_FALSE(kept());
+  EXPECT_EQ(game_.ReadFile("A.DAT"), "third");
 }
 
 TEST_F(FileServicesTest, SizeTimeAndExistenceOfLooseDataFiles) {

@@ -34,5 +34,7 @@ int main(int argc, char** argv) {
   const int code = WinMain(app, EngineCommandLine(argc, argv), kShowNormal);
   // The application's devices close with it, just before the process ends.
   plat::AnnounceProcessEnd();
+  // A game thread held in the system would hold the application's own end for ever.
+  if (app.GameThreadLeftBehind()) plat::EndProcessNow(code);
   return code;
 }

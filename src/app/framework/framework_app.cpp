@@ -6,6 +6,7 @@
 #include "app/framework/private_messages.h"
 #include "base/files/async_file_loader.h"
 #include "base/files/path.h"
+#include "base/files/replacing_together.h"
 #include "base/system/cpu_info.h"
 #include "base/system/not_built.h"
 #include "base/threads/lock_guard.h"
@@ -251,7 +252,12 @@ int CFrameworkApp::EnableIme(bool on) {
 }
 
 void CFrameworkApp::Exit(int code) {
-  EndGameThread();
+  if (!EndGameThread()) {
+    // What the thread uses is left as it is: the settings are written, and the program's entry
+    // ends the process without waiting for the thread.
+    SaveEndFiles(code);
+    return;
+  }
   // The folders' watches retire while the exit goes on, so that the process's end does not wait.
   plat::ForgetFolderListings();
   const bool destroys_window = !IsThreaded() && main_window_.IsWindow();
@@ -276,7 +282,7 @@ void CFrameworkApp::Exit(int code) {
   RemoveKeyboardHook();
   main_window_.Destroy();
   single_instance_.Release();
-  SaveSettings(code);
+  SaveEndFiles(code);
   if (environment_[kEnvStartUpLog] != 0) FreeSoundDeviceList();
   if (const uint8_t fatal = fatal_error_.load(); fatal != 0) {
     char text[128];
@@ -289,15 +295,30 @@ void CFrameworkApp::Exit(int code) {
 // The game thread may outlive the message loop (a quit it did not ask for: the window destroyed
 // from outside, the end of the session); it draws into what Exit releases, so it ends first,
 // its last requests to the window served meanwhile.
-void CFrameworkApp::EndGameThread() {
-  if (!IsThreaded()) return;
+bool CFrameworkApp::EndGameThread() {
+  if (!IsThreaded()) return true;
   worker_.RequestStop();
   plat::Message message;
+  const uint32_t asked_at = plat::PreciseMilliseconds();
   while (worker_.IsRunning()) {
+    if (plat::PreciseMilliseconds() - asked_at >= kGameThreadEndBoundMs) {
+      plat::LogDiagnostic("the game thread did not end within " + std::to_string(kGameThreadEndBoundMs / 1000) +
+                          " s (it may be held in the system, as by a file that does not answer): the program "
+                          "writes its settings and ends without it");
+      game_thread_left_behind_ = true;
+      return false;
+    }
     plat::PeekMessage(message, false);
     plat::SleepMilliseconds(1);
   }
   worker_.Stop();
+  return true;
+}
+
+void CFrameworkApp::SaveEndFiles(int code) {
+  const ReplacingTogether together;
+  if (!game_thread_left_behind_) SaveApplicationFiles();
+  SaveSettings(code);
 }
 
 void CFrameworkApp::ThreadMain() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/window/menu_overlay.h"
 #include "platform/files/single_instance.h"
 #include "base/system/application_end.h"
+#include "base/system/stop_check_pacer.h"
 #include "base/threads/critical_section.h"
 #include "base/threads/game_thread_gate.h"
 #include "base/input/cursor_motion.h"
@@ -69,6 +71,12 @@ inline constexpr int kExitWindowFailed = 11;
 inline constexpr int kExitScreenFailed = 12;
 inline constexpr int kExitDevicesFailed = 13;
 
+// How long the end waits for the game thread: at the park of the end's writes, and at the exit
+// for the thread's end (past a script's own bound after the end, StopCheckPacer). A game thread
+// held in the system longer (a read of a folder that never answers) is gone on without.
+inline constexpr std::chrono::milliseconds kEndParkBound{2000};
+inline constexpr uint32_t kGameThreadEndBoundMs = StopCheckPacer::kWallMillisecondsToEnd + 5000;
+
 class CFrameworkApp : public CAppBase, public CursorMotionHost {
  public:
   CFrameworkApp();
@@ -85,6 +93,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   virtual int InitDevices() { return 0; }
   virtual void OnExitBegin(int /*code*/) {}
   virtual void SaveSettings(int /*code*/) {}
+  // The application's files of the end besides the settings (the scripts' persistent state).
+  virtual void SaveApplicationFiles() {}
   virtual int RegisterMenuWindowHandlers() { return 0; }
   virtual void ThreadMain();
   virtual int OnThreadStart() { return 0; }
@@ -257,6 +267,9 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // The game is ending: the quit is set, or the player closed the window of a game thread that
   // is still ending. The one record of it is the engine's, which the running scripts read too.
   bool IsEnding() const { return ApplicationEnd::Noted(); }
+  // The exit gave up waiting for a game thread held in the system: what the thread uses was left
+  // as it was, and the process must end without waiting for the thread (plat::EndProcessNow).
+  bool GameThreadLeftBehind() const { return game_thread_left_behind_; }
   // Whether a dialog (`refusal`: its line in the log) must not open: once the application is
   // ending, but for a box the end itself shows (`ends_own_box`), which waits for the player
   // unless the session ends or the display is lost. The log tells each of those, and of the
@@ -265,7 +278,9 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
 
  protected:
   int IdleSleep();
-  void EndGameThread();
+  // Ends the game thread; false when it has not ended kGameThreadEndBoundMs after it was asked
+  // to: it is left behind (GameThreadLeftBehind).
+  bool EndGameThread();
   void RegisterMessageMap();
   // The frame image of the display canvas, or only the screen size without one: 0 or 1.
   int CreateDisplayCanvas();
@@ -338,6 +353,9 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   void ShowEndingBox(const std::string& text);
   // The session ends: the program ends from here on, and nothing may hold the end up.
   void NoteSessionEnd();
+  // The end's own files, put on the disk together (replacing_together.h): the application's,
+  // unless a game thread left behind still holds them, and the settings.
+  void SaveEndFiles(int code);
   bool threaded_setting() const { return environment_[kEnvThreadedMode] != 0; }
 
   AppInfo info_;
@@ -350,6 +368,7 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   std::atomic<uint8_t> fatal_error_{0};
   // The session ends (a log-off, a request to end the program): nothing may hold the end up.
   bool ending_session_ = false;
+  bool game_thread_left_behind_ = false;
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};

@@ -78,9 +78,12 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // Shows or hides the system cursor on the window's thread; nothing before the window exists.
   void SetCursorVisible(bool show) override;
   void SaveSettings(int code) override;
+  // The scripts' persistent file and read-text logs.
+  void SaveApplicationFiles() override;
   // The end of the session (a log-off, or a request to end the program): the application is
-  // ending from then on (it shows no more boxes), the scripts' persistent file and read-text log
-  // are written and the settings saved; 1, so that the session may end.
+  // ending from then on (it shows no more boxes), and the end's files are written (SaveEndFiles)
+  // once the game thread is parked, or once the end's park gave up waiting for it; 1, so that
+  // the session may end.
   virtual int OnQueryEndSession(MessageBlock& block);
   void RunOwnLoop() override;
   int OnThreadStart() override;
@@ -305,7 +308,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // Before the main window goes: every movie player, or only the window movie while the game
   // thread still runs.
   void EndMoviesOfWindow();
-  // The window's place in window mode, into the window settings that the end writes.
+  // The window's place in window mode, into the window settings that the end writes; the game
+  // thread shares them, so the caller holds a park.
   void KeepWindowPlace();
   // PrepareWindow's last step: full screen refused when no display can be selected, or chosen
   // when the window does not fit the desktop.

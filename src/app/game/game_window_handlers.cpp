@@ -99,15 +99,17 @@ void CGameApp::KeepWindowPlace() {
   plat::Window* window = GetMainWindow().GetPlatformWindow();
   if (window == nullptr || IsFullScreen()) return;
   const plat::Point origin = window->PlacedOrigin();
-  // The settings the place goes into are the game thread's too.
-  const CGameThreadGate::Park park(GetGameGate());
   WriteBlockInt32(GetWindowSettings(), kWinLeft, origin.x);
   WriteBlockInt32(GetWindowSettings(), kWinTop, origin.y);
 }
 
 int CGameApp::OnDestroy(MessageBlock& /*block*/) {
   EndMoviesOfWindow();
-  KeepWindowPlace();
+  {
+    // The settings the place goes into are the game thread's too.
+    const CGameThreadGate::Park park(GetGameGate(), kEndParkBound);
+    KeepWindowPlace();
+  }
   if (plat::Window* window = GetMainWindow().GetPlatformWindow()) window->Hide();
   // The program ends from here on, whichever way the window went: a box asked for meanwhile is
   // told by the log, not opened for the quit to close. The exit's own boxes (a fatal error,
@@ -121,13 +123,14 @@ int CGameApp::OnQueryEndSession(MessageBlock& /*block*/) {
   // The program is ending from here on: a file that cannot be written is told by the log, not
   // by a box that would hold the end until someone clicks it.
   NoteSessionEnd();
-  KeepWindowPlace();
   // What is written belongs to the game thread, which is parked meanwhile.
-  const CGameThreadGate::Park park(GetGameGate());
-  SaveReadLogs();
-  SaveSettings(0);
+  const CGameThreadGate::Park park(GetGameGate(), kEndParkBound);
+  KeepWindowPlace();
+  SaveEndFiles(0);
   return 1;
 }
+
+void CGameApp::SaveApplicationFiles() { SaveReadLogs(); }
 
 int CGameApp::OnDropFiles(MessageBlock& block) {
   if (plat::Window* window = block.window != nullptr ? block.window->GetPlatformWindow() : nullptr) window->Raise();

@@ -1,5 +1,8 @@
 #include "base/threads/game_thread_gate.h"
 
+#include <string>
+
+#include "platform/system/diagnostic_log.h"
 #include "platform/system/thread_id.h"
 
 void CGameThreadGate::EnterAsGameThread() {
@@ -43,12 +46,24 @@ void CGameThreadGate::Close() {
   game_inside_ = true;
 }
 
-bool CGameThreadGate::BeginPark() {
+bool CGameThreadGate::BeginPark(std::chrono::milliseconds bound, bool& holds) {
   if (OnGameThread()) return false;
-  std::unique_lock guard(lock_);
-  ++parks_;
-  park_waiting_.store(true);
-  changed_.wait(guard, [this] { return !game_inside_; });
+  {
+    std::unique_lock guard(lock_);
+    ++parks_;
+    park_waiting_.store(true);
+    const auto game_waits = [this] { return !game_inside_; };
+    if (bound == std::chrono::milliseconds::max()) {
+      changed_.wait(guard, game_waits);
+    } else {
+      holds = changed_.wait_for(guard, bound, game_waits);
+    }
+  }
+  if (!holds) {
+    plat::LogDiagnostic("the game thread did not come to a wait within " + std::to_string(bound.count()) +
+                        " ms (it may be held in the system, as by a file that does not answer): the end goes on "
+                        "beside it");
+  }
   return true;
 }
 
@@ -76,7 +91,8 @@ CGameThreadGate::Waiting::~Waiting() {
   if (opened_) gate_.Close();
 }
 
-CGameThreadGate::Park::Park(CGameThreadGate& gate) : gate_(gate), parked_(gate.BeginPark()) {}
+CGameThreadGate::Park::Park(CGameThreadGate& gate, std::chrono::milliseconds bound)
+    : gate_(gate), parked_(gate.BeginPark(bound, holds_)) {}
 
 CGameThreadGate::Park::~Park() {
   if (parked_) gate_.EndPark();

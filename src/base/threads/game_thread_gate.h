@@ -34,9 +34,15 @@
 // as the scripts' stop check does.
 //
 // Without a game thread (the single-thread mode) a park costs a lock and waits for nothing.
+//
+// The end's parks have a bound: a game thread held in the system (a read of a folder that never
+// answers) never comes to a wait, and the end's writes must not wait for it for ever. Past the
+// bound the park goes on beside the game thread, which is held at its next wait (should it ever
+// come back) until the park ends, and the log says so.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -71,16 +77,20 @@ class CGameThreadGate final : public plat::SenderWait {
   };
 
   // While one lives, the game thread is parked at a wait; nested. On the game thread itself it
-  // parks nothing (nothing runs beside it).
+  // parks nothing (nothing runs beside it). With a bound, the park waits at most that long for
+  // the game thread (see the file comment): Holds() tells whether it came.
   class Park {
    public:
-    explicit Park(CGameThreadGate& gate);
+    explicit Park(CGameThreadGate& gate, std::chrono::milliseconds bound = std::chrono::milliseconds::max());
     ~Park();
     Park(const Park&) = delete;
     Park& operator=(const Park&) = delete;
 
+    bool Holds() const { return holds_; }
+
    private:
     CGameThreadGate& gate_;
+    bool holds_ = true;
     bool parked_;
   };
 
@@ -95,7 +105,8 @@ class CGameThreadGate final : public plat::SenderWait {
   // The game thread's own wait: true when this call let the gate go.
   bool Open();
   void Close();
-  bool BeginPark();
+  // Whether a park was asked for here; `holds` tells whether the game thread came within `bound`.
+  bool BeginPark(std::chrono::milliseconds bound, bool& holds);
   void EndPark();
   void WaitForNoPark(std::unique_lock<std::mutex>& guard);
 

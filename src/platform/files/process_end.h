@@ -10,4 +10,9 @@ namespace plat {
 void AnnounceProcessEnd();
 bool IsProcessEnding();
 
+// Ends the process at once with `code`, what is written to the standard streams flushed: no
+// destructor nor exit handler runs, for a thread that never comes back (one held in the system)
+// would hold them for ever.
+[[noreturn]] void EndProcessNow(int code);
+
 }  // namespace plat

@@ -3,9 +3,13 @@
 // frame-rate modes the scripts nest, and what a confirmed configuration sheet passes on to them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,9 +38,11 @@
 #include "sob_builder.h"
 #include "sound/sound_channel_manager.h"
 #include "support/data_files_fixture.h"
+#include "support/ends_within.h"
 #include "support/fake_screen_transition.h"
 #include "support/folder_watches.h"
 #include "support/game_settings_files.h"
+#include "support/holds_within.h"
 #include "support/log_capture.h"
 #include "support/probe_task.h"
 #include "support/scoped_environment.h"
@@ -699,6 +705,149 @@ TEST_F(GameRunTest, ARequestToEndTheProgramEndsTheSessionInOrder) {
       EXPECT_TRUE(boxes_.empty());
     }
   }
+}
+
+// A script that never yields, names its variable file and writes its persistent state again and
+// again, after the end too.
+constexpr const char* kSavingScript =
+    ".kind script\n"
+    "loop:\n"
+    "  CallNative native(34), name, result\n"
+    "  CallNative native(35), name, result\n"
+    "  Jump loop\n"
+    "name: .word file\n"
+    "file: .string \"VARS.DAT\"\n"
+    "result: .word 0\n";
+
+// Keeps the files the end of the session left at the end's names (a hard link to each, so that
+// no later file takes its inode), and counts how many of them stand there still when the exit is
+// about to write them.
+class EndFilesGame : public TestGame {
+ public:
+  EndFilesGame(bool threaded, const test_support::TempGameFolder& folder) : TestGame(threaded), folder_(folder) {}
+  int SetUp() override {
+    const int result = CGameApp::SetUp();
+    GetEnvironment()[kEnvThreadedMode] = IsThreaded() ? 1 : 0;
+    return result;
+  }
+  int OnQueryEndSession(MessageBlock& block) override {
+    const int result = CGameApp::OnQueryEndSession(block);
+    for (const char* name : kNames) {
+      const std::string path = folder_.HostPath() + name;
+      std::filesystem::remove(path + ".END");
+      kept_by_session_end += link(path.c_str(), (path + ".END").c_str()) == 0 ? 1 : 0;
+    }
+    return result;
+  }
+  void SaveSettings(int code) override {
+    if (++saves == 2) kept_before_exit = Kept();
+    CGameApp::SaveSettings(code);
+  }
+  int Kept() const {
+    return static_cast<int>(std::count_if(std::begin(kNames), std::end(kNames), [this](const char* name) {
+      const std::string path = folder_.HostPath() + name;
+      struct stat now {}, kept {};
+      return stat(path.c_str(), &now) == 0 && stat((path + ".END").c_str(), &kept) == 0 && now.st_ino == kept.st_ino;
+    }));
+  }
+
+  static constexpr const char* kNames[] = {"USER.CFG", "SAVEDATA/APP_CFG.DAT", "SAVEDATA/VARS.DAT"};
+  int saves = 0;
+  int kept_by_session_end = 0;
+  int kept_before_exit = 0;
+
+ private:
+  const test_support::TempGameFolder& folder_;
+};
+
+// The end writes each of its files (the settings, the game's settings, the scripts' persistent
+// state) at most once: the end of the session writes them; the script's own write of its
+// unchanged persistent state after it, the exit and the script host's end leave them as they are.
+TEST_F(GameRunTest, TheEndWritesEachOfItsFilesOnce) {
+  plat::CatchEndRequests();
+  kvxtools::AppDefinitionFile saving_in_its_folder;
+  saving_in_its_folder.save_folder_mode = 1;
+  test_support::WriteGameSettingsFiles(game_, saving_in_its_folder);
+  WriteScript("MAIN", kSavingScript);
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "game thread" : "main thread");
+    std::optional<EndFilesGame> game(std::in_place, threaded, game_);
+    const test_support::StopCheckWatch stop_check;
+    std::atomic<bool> returned{false};
+    std::thread outside([&] {
+      // The clock moves on, so that the script's stop check comes, and the script's time after
+      // the end passes.
+      for (bool sent = false; !returned; std::this_thread::yield()) {
+        if (!sent && stop_check.Asked()) sent = kill(getpid(), SIGTERM) == 0;
+        clock_.Advance(1);
+      }
+    });
+    EXPECT_EQ(game->Run("/L" + game_.EnginePath(), 1), 0);
+    returned = true;
+    outside.join();
+    EXPECT_EQ(game->kept_by_session_end, 3);
+    EXPECT_EQ(game->kept_before_exit, 3);
+    game.reset();
+    EXPECT_EQ(EndFilesGame(threaded, game_).Kept(), 3);
+  }
+}
+
+// A game thread held in the system from its first step, as by a read of a file that never
+// answers, until the test lets it go.
+class HeldGame : public TestGame {
+ public:
+  HeldGame() : TestGame(true) {}
+  int SetUp() override {
+    const int result = CGameApp::SetUp();
+    GetEnvironment()[kEnvThreadedMode] = 1;
+    return result;
+  }
+  int OnThreadStep() override {
+    held = true;
+    test_support::HoldsWithin(test_support::kHangSeconds, [this] { return let_go.load(); });
+    return CGameApp::OnThreadStep();
+  }
+  void SaveSettings(int code) override {
+    ++saves;
+    CGameApp::SaveSettings(code);
+  }
+
+  std::atomic<bool> held{false};
+  std::atomic<bool> let_go{false};
+  int saves = 0;
+};
+
+// A request to end the program while the game thread is held: the end's writes wait for it only
+// up to the park's bound and the exit only up to its own, each saying so; the settings are
+// written each time, and the run returns with the thread left behind, which the program's entry
+// then ends with the process. The test lets the thread go only if the run has not returned after
+// a long while: it must not be needed.
+TEST_F(GameRunTest, AGameThreadHeldInTheSystemHoldsNeitherTheEndsWritesNorTheExit) {
+  plat::CatchEndRequests();
+  WriteScript("MAIN", kCountingScript);
+  std::optional<HeldGame> game(std::in_place);
+  std::atomic<bool> returned{false};
+  bool let_go_by_the_test = false;
+  std::thread outside([&] {
+    while (!game->held) std::this_thread::yield();
+    kill(getpid(), SIGTERM);
+    if (test_support::HoldsWithin(60, [&] { return returned.load(); })) return;
+    let_go_by_the_test = true;
+    game->let_go = true;
+  });
+  EXPECT_EQ(game->Run("/L" + game_.EnginePath(), 1), 0);
+  returned = true;
+  outside.join();
+  EXPECT_FALSE(let_go_by_the_test);
+  EXPECT_EQ(game->saves, 2);
+  EXPECT_TRUE(game->GameThreadLeftBehind());
+  for (const char* said : {"the game thread did not come to a wait within 2000 ms", "the game thread did not end within"}) {
+    EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(),
+                            [&](const std::string& line) { return line.find(said) != std::string::npos; }))
+        << said;
+  }
+  game->let_go = true;
+  game.reset();
 }
 
 class FrameRateTest : public ::testing::Test {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "support/holds_within.h"
+#include "support/log_capture.h"
+
 namespace {
 
 void WaitFor(const std::atomic<int>& step, int value) {
@@ -97,4 +100,28 @@ TEST(GameThreadGate, ALongRunAndAMessageSentLetAParkIn) {
     game.join();
     EXPECT_TRUE(parked_meanwhile);
   }
+}
+
+// The end's park waits for a game thread held in the system (here: until the park has given up,
+// or for a hang's bound) only up to its bound, and the log says why the end goes on beside it;
+// the game thread that comes back waits at its next wait until the park ends.
+TEST(GameThreadGate, ABoundedParkGoesOnBesideAGameThreadThatNeverWaits) {
+  CGameThreadGate gate;
+  LogCapture log;
+  std::atomic<int> step{0};
+  std::thread game([&] {
+    gate.EnterAsGameThread();
+    step = 1;
+    test_support::HoldsWithin(10, [&] { return step.load() == 2; });
+    { const CGameThreadGate::Waiting waiting(gate); }
+    gate.LeaveAsGameThread();
+  });
+  WaitFor(step, 1);
+  {
+    const CGameThreadGate::Park park(gate, std::chrono::milliseconds(10));
+    EXPECT_FALSE(park.Holds());
+    step = 2;
+  }
+  game.join();
+  EXPECT_NE(log.Last().find("the game thread did not come to a wait within 10 ms"), std::string::npos) << log.Last();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -45,7 +45,8 @@ void ReplacingTogether::PutOnDisk() {
   for (const Replacement& replacement : replacements_) temp_paths.push_back(replacement.temp_path);
   const bool synced = plat::SyncFileSystemsOf(temp_paths);
   const int sync_failure = errno;
-  std::set<std::string_view> folders;
+  // A file of each folder a file was renamed into.
+  std::map<std::string_view, std::string_view> folders;
   for (const Replacement& replacement : replacements_) {
     // Contents not known to be on the disk, renamed over a whole file, could leave neither after
     // a crash.
@@ -55,6 +56,7 @@ void ReplacingTogether::PutOnDisk() {
       plat::DeleteFile(replacement.temp_path);
       continue;
     }
-    if (folders.insert(FolderOnDisk(replacement.path)).second) plat::SyncFolderOf(replacement.path);
+    folders.emplace(FolderOnDisk(replacement.path), replacement.path);
   }
+  for (const auto& [folder, file] : folders) plat::SyncFolderOf(file);
 }

@@ -841,7 +841,8 @@ TEST_F(GameRunTest, AGameThreadHeldInTheSystemHoldsNeitherTheEndsWritesNorTheExi
   EXPECT_FALSE(let_go_by_the_test);
   EXPECT_EQ(game->saves, 2);
   EXPECT_TRUE(game->GameThreadLeftBehind());
-  for (const char* said : {"the game thread did not come to a wait within 2000 ms", "the game thread did not end within"}) {
+  for (const char* said :
+       {"the game thread did not come to a wait within 2000 ms", "the game thread did not end within"}) {
     EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(),
                             [&](const std::string& line) { return line.find(said) != std::string::npos; }))
         << said;

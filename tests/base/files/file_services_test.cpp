@@ -100,7 +100,9 @@ TEST_F(FileServicesTest, AFileIsReplacedFromItsOwnFolderNamedInHalfWidthKana) {
 TEST_F(FileServicesTest, FilesWrittenTogetherAreReplacedAsTheirScopeEndsAndAnUnchangedFileNotAtAll) {
   game_.WriteFile("A.DAT", "old");
   game_.MakeFolder("SUB");
-  const auto bytes = [](std::string_view text) { return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); };
+  const auto bytes = [](std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
   const auto temporary_files = [this](const char* folder) {
     return plat::FindFiles(game_.EnginePath(std::string(folder) + "KVX????.TMP")).size();
   };

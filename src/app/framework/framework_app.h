@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,10 +70,9 @@ inline constexpr int kExitWindowFailed = 11;
 inline constexpr int kExitScreenFailed = 12;
 inline constexpr int kExitDevicesFailed = 13;
 
-// How long the end waits for the game thread: at the park of the end's writes, and at the exit
-// for the thread's end (past a script's own bound after the end, StopCheckPacer). A game thread
-// held in the system longer (a read of a folder that never answers) is gone on without.
-inline constexpr std::chrono::milliseconds kEndParkBound{2000};
+// How long the exit waits for the game thread's end: past a script's own bound after the end
+// (StopCheckPacer). A game thread held in the system longer (a read of a folder that never
+// answers) is left behind, as the end's parks go on without it (game_thread_gate.h).
 inline constexpr uint32_t kGameThreadEndBoundMs = StopCheckPacer::kWallMillisecondsToEnd + 5000;
 
 class CFrameworkApp : public CAppBase, public CursorMotionHost {

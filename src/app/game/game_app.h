@@ -82,8 +82,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   void SaveApplicationFiles() override;
   // The end of the session (a log-off, or a request to end the program): the application is
   // ending from then on (it shows no more boxes), and the end's files are written (SaveEndFiles)
-  // once the game thread is parked, or once the end's park gave up waiting for it; 1, so that
-  // the session may end.
+  // once the game thread is parked, or once the park gave up waiting for it; 1, so that the
+  // session may end.
   virtual int OnQueryEndSession(MessageBlock& block);
   void RunOwnLoop() override;
   int OnThreadStart() override;

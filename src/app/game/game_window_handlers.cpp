@@ -104,17 +104,18 @@ void CGameApp::KeepWindowPlace() {
 }
 
 int CGameApp::OnDestroy(MessageBlock& /*block*/) {
+  // The program ends from here on, whichever way the window went: a box asked for meanwhile is
+  // told by the log, not opened for the quit to close, and the park below waits for the game
+  // thread only as long as the end's parks do. The exit's own boxes (a fatal error, settings that
+  // cannot be written) come after the quit is taken, and wait for the player.
+  SetQuit();
   EndMoviesOfWindow();
   {
     // The settings the place goes into are the game thread's too.
-    const CGameThreadGate::Park park(GetGameGate(), kEndParkBound);
+    const CGameThreadGate::Park park(GetGameGate());
     KeepWindowPlace();
   }
   if (plat::Window* window = GetMainWindow().GetPlatformWindow()) window->Hide();
-  // The program ends from here on, whichever way the window went: a box asked for meanwhile is
-  // told by the log, not opened for the quit to close. The exit's own boxes (a fatal error,
-  // settings that cannot be written) come after the quit is taken, and wait for the player.
-  SetQuit();
   plat::PostQuitMessage(0);
   return 0;
 }
@@ -123,8 +124,9 @@ int CGameApp::OnQueryEndSession(MessageBlock& /*block*/) {
   // The program is ending from here on: a file that cannot be written is told by the log, not
   // by a box that would hold the end until someone clicks it.
   NoteSessionEnd();
-  // What is written belongs to the game thread, which is parked meanwhile.
-  const CGameThreadGate::Park park(GetGameGate(), kEndParkBound);
+  // What is written belongs to the game thread, which is parked meanwhile (or the end's park gave
+  // up waiting for it).
+  const CGameThreadGate::Park park(GetGameGate());
   KeepWindowPlace();
   SaveEndFiles(0);
   return 1;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/system/application_end.h"
+#include "platform/events/session_end.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/system/thread_id.h"
 
@@ -46,23 +48,35 @@ void CGameThreadGate::Close() {
   game_inside_ = true;
 }
 
-bool CGameThreadGate::BeginPark(std::chrono::milliseconds bound, bool& holds) {
+namespace {
+
+// How often a park that waits looks whether the end was asked for meanwhile.
+constexpr std::chrono::milliseconds kEndLook{100};
+
+bool EndAsked() { return ApplicationEnd::Noted() || plat::EndRequestWaits(); }
+
+}  // namespace
+
+bool CGameThreadGate::WaitForGameThread(std::unique_lock<std::mutex>& guard) {
+  const auto game_waits = [this] { return !game_inside_; };
+  while (!EndAsked()) {
+    if (changed_.wait_for(guard, kEndLook, game_waits)) return true;
+  }
+  return changed_.wait_for(guard, kEndBound, game_waits);
+}
+
+bool CGameThreadGate::BeginPark(bool& holds) {
   if (OnGameThread()) return false;
   {
     std::unique_lock guard(lock_);
     ++parks_;
     park_waiting_.store(true);
-    const auto game_waits = [this] { return !game_inside_; };
-    if (bound == std::chrono::milliseconds::max()) {
-      changed_.wait(guard, game_waits);
-    } else {
-      holds = changed_.wait_for(guard, bound, game_waits);
-    }
+    holds = WaitForGameThread(guard);
   }
   if (!holds) {
-    plat::LogDiagnostic("the game thread did not come to a wait within " + std::to_string(bound.count()) +
-                        " ms (it may be held in the system, as by a file that does not answer): the end goes on "
-                        "beside it");
+    plat::LogDiagnostic("the game thread did not come to a wait within " + std::to_string(kEndBound.count()) +
+                        " ms of the end (it may be held in the system, as by a file that does not answer): the "
+                        "end goes on beside it");
   }
   return true;
 }
@@ -91,8 +105,7 @@ CGameThreadGate::Waiting::~Waiting() {
   if (opened_) gate_.Close();
 }
 
-CGameThreadGate::Park::Park(CGameThreadGate& gate, std::chrono::milliseconds bound)
-    : gate_(gate), parked_(gate.BeginPark(bound, holds_)) {}
+CGameThreadGate::Park::Park(CGameThreadGate& gate) : gate_(gate), parked_(gate.BeginPark(holds_)) {}
 
 CGameThreadGate::Park::~Park() {
   if (parked_) gate_.EndPark();

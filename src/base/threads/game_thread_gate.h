@@ -35,10 +35,12 @@
 //
 // Without a game thread (the single-thread mode) a park costs a lock and waits for nothing.
 //
-// The end's parks have a bound: a game thread held in the system (a read of a folder that never
-// answers) never comes to a wait, and the end's writes must not wait for it for ever. Past the
-// bound the park goes on beside the game thread, which is held at its next wait (should it ever
-// come back) until the park ends, and the log says so.
+// Once the end is asked for (the application's end noted, or a request from outside to end the
+// program waiting to be taken), a park waits for the game thread kEndBound at most: a game thread
+// held in the system (a read of a folder that never answers) never comes to a wait, and neither
+// the end's writes nor the window's messages that bring the end may wait for it for ever. Past
+// the bound the park goes on beside the game thread, which is held at its next wait (should it
+// ever come back) until the park ends, and the log says so.
 #pragma once
 
 #include <atomic>
@@ -76,12 +78,14 @@ class CGameThreadGate final : public plat::SenderWait {
     bool opened_;
   };
 
+  static constexpr std::chrono::milliseconds kEndBound{2000};
+
   // While one lives, the game thread is parked at a wait; nested. On the game thread itself it
-  // parks nothing (nothing runs beside it). With a bound, the park waits at most that long for
-  // the game thread (see the file comment): Holds() tells whether it came.
+  // parks nothing (nothing runs beside it). Once the end is asked for, the park waits at most
+  // kEndBound for the game thread (see the file comment): Holds() tells whether it came.
   class Park {
    public:
-    explicit Park(CGameThreadGate& gate, std::chrono::milliseconds bound = std::chrono::milliseconds::max());
+    explicit Park(CGameThreadGate& gate);
     ~Park();
     Park(const Park&) = delete;
     Park& operator=(const Park&) = delete;
@@ -105,8 +109,11 @@ class CGameThreadGate final : public plat::SenderWait {
   // The game thread's own wait: true when this call let the gate go.
   bool Open();
   void Close();
-  // Whether a park was asked for here; `holds` tells whether the game thread came within `bound`.
-  bool BeginPark(std::chrono::milliseconds bound, bool& holds);
+  // Whether a park was asked for here; `holds` tells whether the game thread came.
+  bool BeginPark(bool& holds);
+  // Waits until the game thread waits: false when the end was asked for and the game thread did
+  // not come within kEndBound after.
+  bool WaitForGameThread(std::unique_lock<std::mutex>& guard);
   void EndPark();
   void WaitForNoPark(std::unique_lock<std::mutex>& guard);
 

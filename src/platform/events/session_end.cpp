@@ -1,5 +1,6 @@
 #include "platform/events/session_end.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -68,6 +69,11 @@ bool TakeEndRequest() {
 }
 
 int EndRequestEvent() { return g_EndRequests.load(); }
+
+bool EndRequestWaits() {
+  pollfd request{g_EndRequests.load(), POLLIN, 0};
+  return request.fd >= 0 && poll(&request, 1, 0) == 1;
+}
 
 void SetSessionEndListener(std::function<void()> listener) {
   std::lock_guard guard(g_ListenerLock);

@@ -25,6 +25,8 @@ bool TakeEndRequest();
 // Readable while a request waits to be taken, for the window thread's wait; -1 before
 // CatchEndRequests.
 int EndRequestEvent();
+// Whether a request waits to be taken (from any thread; it stays there).
+bool EndRequestWaits();
 // The application learns of the end of the session through `listener`, before any window is
 // asked: also when no window is left to ask. Replaces the listener set before.
 void SetSessionEndListener(std::function<void()> listener);

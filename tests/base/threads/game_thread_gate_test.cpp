@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "base/system/application_end.h"
+#include "platform/events/session_end.h"
 
 #include "support/holds_within.h"
 #include "support/log_capture.h"
@@ -102,26 +108,44 @@ TEST(GameThreadGate, ALongRunAndAMessageSentLetAParkIn) {
   }
 }
 
-// The end's park waits for a game thread held in the system (here: until the park has given up,
-// or for a hang's bound) only up to its bound, and the log says why the end goes on beside it;
-// the game thread that comes back waits at its next wait until the park ends.
-TEST(GameThreadGate, ABoundedParkGoesOnBesideAGameThreadThatNeverWaits) {
-  CGameThreadGate gate;
-  LogCapture log;
-  std::atomic<int> step{0};
-  std::thread game([&] {
-    gate.EnterAsGameThread();
-    step = 1;
-    test_support::HoldsWithin(10, [&] { return step.load() == 2; });
-    { const CGameThreadGate::Waiting waiting(gate); }
-    gate.LeaveAsGameThread();
-  });
-  WaitFor(step, 1);
-  {
-    const CGameThreadGate::Park park(gate, std::chrono::milliseconds(10));
-    EXPECT_FALSE(park.Holds());
-    step = 2;
+// Once the end is asked for (noted, or a request to end the program waiting to be taken), a park
+// waits for a game thread held in the system (here until the park gave up, or a hang's bound)
+// kEndBound at most, also one that began to wait before, and the log says why the end goes on
+// beside it; the game thread that comes back waits at its next wait until the park ends.
+TEST(GameThreadGate, OnceTheEndIsAskedForAParkGoesOnBesideAGameThreadThatNeverWaits) {
+  plat::CatchEndRequests();
+  for (const bool requested : {false, true}) {
+    SCOPED_TRACE(requested ? "a request to end waits" : "the end noted");
+    ApplicationEnd::Forget();
+    CGameThreadGate gate;
+    LogCapture log;
+    std::atomic<int> step{0};
+    std::thread game([&] {
+      gate.EnterAsGameThread();
+      step = 1;
+      test_support::HoldsWithin(10, [&] { return step.load() == 2; });
+      { const CGameThreadGate::Waiting waiting(gate); }
+      gate.LeaveAsGameThread();
+    });
+    WaitFor(step, 1);
+    std::thread ending([requested] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (requested) {
+        kill(getpid(), SIGTERM);
+      } else {
+        ApplicationEnd::Note();
+      }
+    });
+    {
+      const CGameThreadGate::Park park(gate);
+      EXPECT_FALSE(park.Holds());
+      step = 2;
+    }
+    ending.join();
+    game.join();
+    EXPECT_NE(log.Last().find("the game thread did not come to a wait within 2000 ms of the end"), std::string::npos)
+        << log.Last();
+    EXPECT_EQ(plat::TakeEndRequest(), requested);
   }
-  game.join();
-  EXPECT_NE(log.Last().find("the game thread did not come to a wait within 10 ms"), std::string::npos) << log.Last();
+  ApplicationEnd::Forget();
 }

@@ -29,11 +29,14 @@ namespace {
 
 constexpr char kWindowFailed[] = "ウィンドウの作成に失敗";
 
+// Once the end is asked for, the parks wait for the game thread only so long (game_thread_gate.h).
+bool EndAsked() { return ApplicationEnd::Noted() || plat::EndRequestWaits(); }
+
 }  // namespace
 
 CFrameworkApp* g_FrameworkApp = nullptr;
 
-CFrameworkApp::CFrameworkApp() : CAppBase(true) {
+CFrameworkApp::CFrameworkApp() : CAppBase(true), game_gate_(&EndAsked) {
   g_FrameworkApp = this;
   g_DataFiles = &data_files_;
   g_ScriptDataFiles = &data_files_;

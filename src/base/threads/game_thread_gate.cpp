@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "base/system/application_end.h"
-#include "platform/events/session_end.h"
 #include "platform/system/diagnostic_log.h"
 #include "platform/system/thread_id.h"
 
@@ -53,13 +51,15 @@ namespace {
 // How often a park that waits looks whether the end was asked for meanwhile.
 constexpr std::chrono::milliseconds kEndLook{100};
 
-bool EndAsked() { return ApplicationEnd::Noted() || plat::EndRequestWaits(); }
-
 }  // namespace
 
 bool CGameThreadGate::WaitForGameThread(std::unique_lock<std::mutex>& guard) {
   const auto game_waits = [this] { return !game_inside_; };
-  while (!EndAsked()) {
+  if (!end_asked_) {
+    changed_.wait(guard, game_waits);
+    return true;
+  }
+  while (!end_asked_()) {
     if (changed_.wait_for(guard, kEndLook, game_waits)) return true;
   }
   return changed_.wait_for(guard, kEndBound, game_waits);

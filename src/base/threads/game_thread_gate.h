@@ -35,8 +35,9 @@
 //
 // Without a game thread (the single-thread mode) a park costs a lock and waits for nothing.
 //
-// Once the end is asked for (the application's end noted, or a request from outside to end the
-// program waiting to be taken), a park waits for the game thread kEndBound at most: a game thread
+// Once the end is asked for (as the gate's owner tells: the application's end noted, a request
+// from outside to end the program waiting to be taken), a park waits for the game thread
+// kEndBound at most: a game thread
 // held in the system (a read of a folder that never answers) never comes to a wait, and neither
 // the end's writes nor the window's messages that bring the end may wait for it for ever. Past
 // the bound the park goes on beside the game thread, which is held at its next wait (should it
@@ -49,12 +50,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/events/request_queue.h"
 
 class CGameThreadGate final : public plat::SenderWait {
  public:
-  CGameThreadGate() = default;
+  // `end_asked` tells whether the end is asked for; without it a park waits for the game thread
+  // as long as it takes.
+  explicit CGameThreadGate(std::function<bool()> end_asked = {}) : end_asked_(std::move(end_asked)) {}
   CGameThreadGate(const CGameThreadGate&) = delete;
   CGameThreadGate& operator=(const CGameThreadGate&) = delete;
 
@@ -117,6 +121,7 @@ class CGameThreadGate final : public plat::SenderWait {
   void EndPark();
   void WaitForNoPark(std::unique_lock<std::mutex>& guard);
 
+  const std::function<bool()> end_asked_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::atomic<uint32_t> game_thread_{0};

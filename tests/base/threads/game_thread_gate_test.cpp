@@ -9,7 +9,6 @@
 #include <chrono>
 #include <thread>
 
-#include "base/system/application_end.h"
 #include "platform/events/session_end.h"
 
 #include "support/holds_within.h"
@@ -108,16 +107,17 @@ TEST(GameThreadGate, ALongRunAndAMessageSentLetAParkIn) {
   }
 }
 
-// Once the end is asked for (noted, or a request to end the program waiting to be taken), a park
-// waits for a game thread held in the system (here until the park gave up, or a hang's bound)
-// kEndBound at most, also one that began to wait before, and the log says why the end goes on
-// beside it; the game thread that comes back waits at its next wait until the park ends.
+// Once the end is asked for (as the gate's owner tells: here a flag, or a request to end the
+// program waiting to be taken), a park waits for a game thread held in the system (here until the
+// park gave up, or a hang's bound) kEndBound at most, also one that began to wait before, and the
+// log says why the end goes on beside it; the game thread that comes back waits at its next wait
+// until the park ends.
 TEST(GameThreadGate, OnceTheEndIsAskedForAParkGoesOnBesideAGameThreadThatNeverWaits) {
   plat::CatchEndRequests();
   for (const bool requested : {false, true}) {
     SCOPED_TRACE(requested ? "a request to end waits" : "the end noted");
-    ApplicationEnd::Forget();
-    CGameThreadGate gate;
+    std::atomic<bool> noted{false};
+    CGameThreadGate gate([&] { return requested ? plat::EndRequestWaits() : noted.load(); });
     LogCapture log;
     std::atomic<int> step{0};
     std::thread game([&] {
@@ -128,12 +128,12 @@ TEST(GameThreadGate, OnceTheEndIsAskedForAParkGoesOnBesideAGameThreadThatNeverWa
       gate.LeaveAsGameThread();
     });
     WaitFor(step, 1);
-    std::thread ending([requested] {
+    std::thread ending([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       if (requested) {
         kill(getpid(), SIGTERM);
       } else {
-        ApplicationEnd::Note();
+        noted = true;
       }
     });
     {
@@ -147,5 +147,4 @@ TEST(GameThreadGate, OnceTheEndIsAskedForAParkGoesOnBesideAGameThreadThatNeverWa
         << log.Last();
     EXPECT_EQ(plat::TakeEndRequest(), requested);
   }
-  ApplicationEnd::Forget();
 }

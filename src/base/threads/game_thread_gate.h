@@ -37,11 +37,11 @@
 //
 // Once the end is asked for (as the gate's owner tells: the application's end noted, a request
 // from outside to end the program waiting to be taken), a park waits for the game thread
-// kEndBound at most: a game thread
-// held in the system (a read of a folder that never answers) never comes to a wait, and neither
-// the end's writes nor the window's messages that bring the end may wait for it for ever. Past
-// the bound the park goes on beside the game thread, which is held at its next wait (should it
-// ever come back) until the park ends, and the log says so.
+// kEndBound at most, also one that began to wait before: a game thread held in the system (a
+// read of a folder that never answers) never comes to a wait, and neither the end's writes nor
+// the window's messages that bring the end may wait for it for ever. Past the bound the park goes
+// on beside the game thread, which is held at its next wait (should it ever come back) until the
+// park ends, and the log says so.
 #pragma once
 
 #include <atomic>

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/framework/private_messages.h"
 #include "base/files/async_file_loader.h"
@@ -319,9 +321,14 @@ bool CFrameworkApp::EndGameThread() {
 }
 
 void CFrameworkApp::SaveEndFiles(int code) {
-  const ReplacingTogether together;
-  if (!game_thread_left_behind_) SaveApplicationFiles();
-  SaveSettings(code);
+  {
+    const ReplacingTogether together;
+    if (!game_thread_left_behind_) SaveApplicationFiles();
+    SaveSettings(code);
+  }
+  // A box that waits for the player holds no file off the disk.
+  std::vector<std::string> boxes = std::exchange(ending_boxes_held_, {});
+  for (const std::string& text : boxes) ShowEndingBox(text);
 }
 
 void CFrameworkApp::ThreadMain() {

@@ -347,7 +347,8 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // A stop box on the desktop that tells the player what the program's end cannot keep quiet (a
   // fatal error, settings that cannot be written): it waits for the player even once the program
   // is ending, whichever way the window went, but not at the end of the session, which nothing
-  // may hold up: the log alone tells it then.
+  // may hold up: the log alone tells it then. Told while the end's files are written, it waits
+  // until they are on the disk.
   void ShowEndingBox(const std::string& text);
   // The session ends: the program ends from here on, and nothing may hold the end up.
   void NoteSessionEnd();
@@ -367,6 +368,7 @@ class CFrameworkApp : public CAppBase, public CursorMotionHost {
   // The session ends (a log-off, a request to end the program): nothing may hold the end up.
   bool ending_session_ = false;
   bool game_thread_left_behind_ = false;
+  std::vector<std::string> ending_boxes_held_;
 
   std::atomic<uint8_t> active_{0};
   std::atomic<uint8_t> blocking_wait_{0};

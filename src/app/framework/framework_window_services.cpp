@@ -3,6 +3,7 @@
 #include "app/framework/framework_app.h"
 #include "app/framework/app_dialog_scope.h"
 #include "app/framework/private_messages.h"
+#include "base/files/replacing_together.h"
 #include "base/system/application_end.h"
 #include "platform/dialogs/system_message_box.h"
 #include "platform/system/clock.h"
@@ -57,6 +58,10 @@ bool CFrameworkApp::RefusesDialog(const std::string& refusal, bool ends_own_box)
 }
 
 void CFrameworkApp::ShowEndingBox(const std::string& text) {
+  if (ReplacingTogether::OnThisThread() != nullptr) {
+    ending_boxes_held_.push_back(text);
+    return;
+  }
   ShowBox(text, kBoxStop, plat::kDesktopWindow, nullptr, plat::MB_OK, false, true);
 }
 

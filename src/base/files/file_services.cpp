@@ -207,6 +207,14 @@ unsigned WriteFileReplacing(const char* path, const FileContentWriter& content) 
     return 2;
   }
   if (together != nullptr) {
+    // The rename comes only at the scope's end; what is known to refuse it is told now, so that
+    // the caller's answer holds.
+    if (const auto attributes = plat::GetFileAttributes(full_path);
+        attributes && (*attributes & plat::kFileAttributeDirectory) != 0) {
+      plat::DeleteFile(*temp_path);
+      errno = EISDIR;
+      return 3;
+    }
     together->Add(*temp_path, full_path);
     return 0;
   }

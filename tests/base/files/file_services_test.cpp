@@ -111,6 +111,7 @@ TEST_F(FileServicesTest, FilesWrittenTogetherAreReplacedAsTheirScopeEndsAndAnUnc
     EXPECT_EQ(SaveFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("first")), 0u);
     EXPECT_EQ(SaveFileReplacing(game_.EnginePath("A.DAT").c_str(), bytes("second")), 0u);
     EXPECT_EQ(SaveChangedFileReplacing(game_.EnginePath("SUB\\B.DAT").c_str(), bytes("b")), 0u);
+    EXPECT_NE(SaveFileReplacing(game_.EnginePath("SUB").c_str(), bytes("a folder in the way")), 0u);
     EXPECT_EQ(game_.ReadFile("A.DAT"), "old");
     EXPECT_FALSE(game_.Exists("SUB/B.DAT"));
     EXPECT_EQ(temporary_files(""), 1u);

@@ -19,8 +19,9 @@ packages=(
   xvfb xauth locales
   # The window tests press keys on the virtual display through its test extension, and size and
   # place the game's window through a window manager: openbox, which tells of the frame it gives
-  # a window before the window shows, and fluxbox, which tells of it only after.
-  libxcb-xtest0-dev openbox fluxbox
+  # a window before the window shows, fluxbox, which tells of it only after, and IceWM; the three
+  # hold the window in their states each in their own way.
+  libxcb-xtest0-dev openbox fluxbox icewm
 )
 
 missing=()

@@ -52,6 +52,8 @@ class WindowManager {
     // Fluxbox would set the desktop's background through a helper that, without a picture setter
     // on the machine, shows a window of its own over the screen: the background is left alone.
     home_.WriteFile(".fluxbox/overlay", "background: unset\n");
+    // IceWM's task bar would take the screen's foot, and with it a part of a full screen.
+    home_.WriteFile(".icewm/preferences", "ShowTaskBar=0\n");
     process_.emplace(std::vector<std::string>{program}, log, std::vector<std::string>{"HOME=" + home_.HostPath()});
     if (!process_->Started()) {
       failure_ = program + " cannot start (" + std::strerror(process_->Error()) + "); scripts/install-deps.sh installs it";
@@ -107,6 +109,21 @@ class WindowManager {
   void AskStates(::Window window, bool add, const char* state, const char* second_state = nullptr) const {
     const long second = second_state != nullptr ? static_cast<long>(XInternAtom(display_, second_state, False)) : 0;
     Ask(window, "_NET_WM_STATE", {add ? 1 : 0, static_cast<long>(XInternAtom(display_, state, False)), second, 2});
+  }
+  // Whether the window manager holds the window in the state, as it tells on the window.
+  bool Holds(::Window window, const char* state) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left_over = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                       &format, &count, &left_over, &data);
+    const auto* states = reinterpret_cast<const Atom*>(data);
+    const bool held = data != nullptr && format == 32 &&
+                      std::find(states, states + count, XInternAtom(display_, state, False)) != states + count;
+    if (data != nullptr) XFree(data);
+    return held;
   }
   // Asks the window manager, as its close box or a pager does, to close the window: it sends the
   // window its close request (WM_DELETE_WINDOW).

@@ -161,6 +161,9 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   // WM_SYSCOMMAND: maximizing (and restoring a window that is not minimized) asks for the
   // screen-mode toggle.
   virtual int OnSysCommand(MessageBlock& block);
+  // kMsgFullScreenLetGo: the window manager took the shown window out of full screen; the game
+  // follows into window mode, whether or not its window is active.
+  virtual int OnFullScreenLetGo(MessageBlock& block);
   // WM_DESTROY: stops the movies that draw into the window, hides it, keeps its position in
   // window mode and ends the program: quit is set and the message loop ends.
   virtual int OnDestroy(MessageBlock& block);

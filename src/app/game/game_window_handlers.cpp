@@ -21,6 +21,7 @@ int CGameApp::PrepareWindow() {
   // No menu bar exists, so the creation has no menu to keep or gray.
   add(plat::WM_CLOSE, &CGameApp::OnClose);
   add(plat::WM_SYSCOMMAND, &CGameApp::OnSysCommand);
+  add(plat::kMsgFullScreenLetGo, &CGameApp::OnFullScreenLetGo);
   add(plat::WM_COMMAND, &CGameApp::OnMenuCommand);
   add(plat::WM_DESTROY, &CGameApp::OnDestroy);
   add(plat::WM_QUERYENDSESSION, &CGameApp::OnQueryEndSession);
@@ -93,6 +94,13 @@ int CGameApp::OnSysCommand(MessageBlock& block) {
     return 0;
   }
   return 1;
+}
+
+int CGameApp::OnFullScreenLetGo(MessageBlock& /*block*/) {
+  const plat::Window* window = GetMainWindow().GetPlatformWindow();
+  const bool minimized = window != nullptr && window->IsMinimized();
+  if (!minimized && IsFullScreen()) GetMainWindow().SendMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
+  return 0;
 }
 
 void CGameApp::KeepWindowPlace() {

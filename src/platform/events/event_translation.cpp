@@ -126,8 +126,8 @@ Message EventTranslator::DisplayChange(const EventContext& context) {
                      MakeLParam(context.desktop_width, context.desktop_height), context);
 }
 
-Message EventTranslator::RestoreCommand(WindowId window, const EventContext& context) {
-  return MakeMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0, context);
+Message EventTranslator::FullScreenLetGo(WindowId window, const EventContext& context) {
+  return MakeMessage(window, kMsgFullScreenLetGo, 0, 0, context);
 }
 
 // A move over the client area is preceded, as the system does it, by the hit-test and by the

@@ -38,9 +38,8 @@ class EventTranslator {
 
   // The display change for every window, carrying the desktop's mode as the context gives it.
   static Message DisplayChange(const EventContext& context);
-  // The window manager let go of the window's full screen while it stays shown: the restore the
-  // player asked for, as the system command it is.
-  static Message RestoreCommand(WindowId window, const EventContext& context);
+  // The window manager holds the window out of its full screen while it shows (kMsgFullScreenLetGo).
+  static Message FullScreenLetGo(WindowId window, const EventContext& context);
 
   // MK_ flags of the mouse buttons held, as the last events left them.
   uint32_t HeldButtons() const { return held_buttons_; }

@@ -77,6 +77,13 @@ inline constexpr uint32_t WM_IME_NOTIFY = 0x0282;
 // A two-byte character typed through the input method: wParam = lead byte << 8 | trail byte.
 inline constexpr uint32_t WM_IME_CHAR = 0x0286;
 
+// The window manager holds the window out of the full screen the program asked it for, while the
+// window shows: the player took it out (a key binding, a double click on the title, a pager),
+// whichever window has the keyboard. A message of this layer's own, in the applications' range
+// below the engine's private messages: the system the engine was written for has no window
+// manager that could.
+inline constexpr uint32_t kMsgFullScreenLetGo = 0x8F00;
+
 // WM_ACTIVATE states (low word of wParam).
 inline constexpr uint32_t WA_INACTIVE = 0;
 inline constexpr uint32_t WA_ACTIVE = 1;

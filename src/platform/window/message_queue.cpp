@@ -1,5 +1,6 @@
 #include "platform/window/message_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -278,9 +279,9 @@ void MessageQueue::PassOnFullScreenLetGo(const std::map<WindowId, std::vector<un
   std::map<WindowId, std::vector<unsigned long>> looked_at = reports;
   for (const WindowId window : hidden) looked_at.try_emplace(window);
   for (const auto& [window, told] : looked_at) {
-    if (!LetGoOfFullScreen(window, told, hidden.contains(window))) continue;
-    std::vector<Message> restored{EventTranslator::RestoreCommand(window, ContextFor(SDL_Event{}))};
-    EnqueueTranslated(restored);
+    if (LetGoOfFullScreen(window, told, hidden.contains(window))) {
+      EnqueueUnlessWaiting(EventTranslator::FullScreenLetGo(window, ContextFor(SDL_Event{})));
+    }
   }
 }
 
@@ -501,6 +502,19 @@ bool MessageQueue::TakeQueued(Message& out, bool remove) {
 bool MessageQueue::HasQueued() const {
   std::lock_guard guard(lock_);
   return !messages_.empty() || quit_requested_ || !needs_paint_.empty();
+}
+
+void MessageQueue::EnqueueUnlessWaiting(Message message) {
+  {
+    std::lock_guard guard(lock_);
+    if (std::any_of(messages_.begin(), messages_.end(), [&message](const Message& queued) {
+          return queued.window == message.window && queued.message == message.message;
+        })) {
+      return;
+    }
+    messages_.push_back(message);
+  }
+  WakeUp();
 }
 
 void MessageQueue::WakeUp() {

@@ -101,10 +101,12 @@ class MessageQueue {
   void NoteDestruction(const SDL_SysWMmsg& event) const;
   void PassOnDestructionOutside();
   void PassOnDestruction(WindowId window);
-  // The windows whose `property` the display event tells a new value of.
+  // The windows whose `property` the display event tells a new value, or the removal, of.
   std::vector<WindowId> WindowsChangedBy(const SDL_SysWMmsg& event, const char* property) const;
   // After the window manager told of the states it holds windows in, or windows were hidden: a
-  // window the window manager let go of from full screen, shown, is told so as a restore asked for.
+  // window the window manager holds out of its full screen, shown, is told so (kMsgFullScreenLetGo),
+  // unless it has not yet taken the last time it was told: a maximize read meanwhile, queued after
+  // that, is then not undone by a second one.
   void PassOnFullScreenLetGo(const std::map<WindowId, std::vector<unsigned long>>& reports,
                              const std::set<WindowId>& hidden);
   // A desktop whose mode changed (its size, as the display reports it) is a display change.
@@ -119,6 +121,8 @@ class MessageQueue {
   void Enqueue(Message message);
   bool TakeQueued(Message& out, bool remove);
   bool HasQueued() const;
+  // Queues the message unless one of its kind waits for its window already.
+  void EnqueueUnlessWaiting(Message message);
   void WakeUp();
   std::shared_ptr<const WindowProcedure> ProcedureOf(WindowId window) const;
 

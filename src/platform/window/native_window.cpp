@@ -180,20 +180,21 @@ bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& report
   constexpr uint32_t kUnseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
   const uint32_t flags = SDL_GetWindowFlags(sdl_window);
   int& told = engine_window->full_screen_reports_;
+  bool& held = engine_window->full_screen_held_;
   if ((flags & SDL_WINDOW_FULLSCREEN) == 0 || (flags & kUnseen) != 0 || hidden_meanwhile) {
     engine_window->full_screen_asked_.reset();
     told = 0;
-    engine_window->full_screen_let_go_ = false;
+    held = false;
     return false;
   }
   const unsigned long asked = engine_window->full_screen_asked_.value_or(0);
   engine_window->full_screen_asked_ = asked;
   told += static_cast<int>(
       std::count_if(reports.begin(), reports.end(), [asked](unsigned long serial) { return serial >= asked; }));
-  const bool let_go =
-      told >= 2 && !engine_window->full_screen_let_go_ && ShownOutOfFullScreen(sdl_window);
-  engine_window->full_screen_let_go_ |= let_go;
-  return let_go;
+  const std::optional<WindowManagerStates> states = told > 0 ? WindowManagerStatesOf(sdl_window) : std::nullopt;
+  if (!states) return false;
+  held = held || states->full_screen;
+  return !states->full_screen && !states->hidden && (held || (told >= 2 && !states->maximized));
 }
 
 void NotePlacement(WindowId window) {

@@ -88,14 +88,16 @@ void PlaceInToldFrame(WindowId window);
 // The program asks the window manager to hold the window in full screen from here on.
 void NoteFullScreenAsked(WindowId window);
 // After the window manager told of the states it holds the window in (`reports`, the display
-// events' numbers), or the window was hidden: true when the window manager let go of the window's
-// full screen while it stayed shown (a key binding of the player's, a double click on the title),
-// and the game's full screen still has it. Of the window manager's reports after the ask, the
-// first answers it; one more without full screen lets go. Reports from before the ask are not
-// counted; where SDL asked itself (it takes a minimized window out of full screen, and asks for
-// it again when the window shows), they are counted from the first look at the window shown. A
-// window hidden meanwhile, as the events read tell or as the window manager's states tell now, is
-// not let go of. Told once, until the window leaves full screen.
+// events' numbers), or the window was hidden: true when the window manager holds the window out of
+// full screen while it shows (a key binding of the player's, a double click on the title, a
+// pager), and the game's full screen still has it; told at every such report until the window
+// leaves full screen. Only the window manager's answer to the program's ask can let go: once it
+// was seen holding the window in full screen since the ask, or, where it held it so and let go
+// of it between two reads, after two reports of the ask's or later and with the maximize gone
+// that led to the ask. Reports from before the ask are not counted; where SDL asked itself (it
+// takes a minimized window out of full screen, and asks for it again when the window shows), they
+// are counted from the first look at the window shown. A window hidden meanwhile, as the events
+// read tell or as the window manager's states tell now, is not let go of.
 bool LetGoOfFullScreen(WindowId window, const std::vector<unsigned long>& reports, bool hidden_meanwhile);
 
 class Window {
@@ -181,7 +183,8 @@ class Window {
   // manager's reports of its states since.
   std::optional<unsigned long> full_screen_asked_;
   int full_screen_reports_ = 0;
-  bool full_screen_let_go_ = false;
+  // The window manager was seen holding the window in full screen since the ask.
+  bool full_screen_held_ = false;
   Rect text_input_area_{};
 };
 

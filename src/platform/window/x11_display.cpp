@@ -186,7 +186,7 @@ bool ReportsChangeOf(const SDL_SysWMmsg& message, SDL_Window* window, const char
   if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != PropertyNotify) return false;
   const XPropertyEvent& changed = message.msg.x11.event.xproperty;
   SDL_SysWMinfo info;
-  return changed.state == PropertyNewValue && X11InfoOf(window, info) && changed.window == info.info.x11.window &&
+  return X11InfoOf(window, info) && changed.window == info.info.x11.window &&
          changed.atom == XInternAtom(info.info.x11.display, name, False);
 }
 
@@ -390,32 +390,22 @@ std::optional<FrameExtents> AskFrameExtents(Display* display, ::Window window) {
   return std::nullopt;
 }
 
-// The states the window manager holds the window in; none where the window is not on X.
-struct WindowStates {
-  Display* display = nullptr;
-  std::vector<long> atoms;
-  bool Has(const char* name) const { return display != nullptr && Lists(atoms, display, name); }
-};
-
-WindowStates StatesOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return {};
-  Display* display = info.info.x11.display;
-  return WindowStates{display, ReadProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM)};
-}
-
 }  // namespace
 
-bool HeldByWindowManager(SDL_Window* window) {
-  const WindowStates states = StatesOf(window);
-  return states.Has("_NET_WM_STATE_FULLSCREEN") || states.Has("_NET_WM_STATE_MAXIMIZED_VERT") ||
-         states.Has("_NET_WM_STATE_MAXIMIZED_HORZ");
+std::optional<WindowManagerStates> WindowManagerStatesOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, info) || DisplayConnectionLost()) return std::nullopt;
+  Display* display = info.info.x11.display;
+  const std::vector<long> atoms = ReadProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM);
+  const auto has = [&](const char* name) { return Lists(atoms, display, name); };
+  return WindowManagerStates{has("_NET_WM_STATE_FULLSCREEN"),
+                             has("_NET_WM_STATE_MAXIMIZED_VERT") || has("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                             has("_NET_WM_STATE_HIDDEN")};
 }
 
-bool ShownOutOfFullScreen(SDL_Window* window) {
-  const WindowStates states = StatesOf(window);
-  return states.display != nullptr && !states.Has("_NET_WM_STATE_FULLSCREEN") &&
-         !states.Has("_NET_WM_STATE_HIDDEN");
+bool HeldByWindowManager(SDL_Window* window) {
+  const std::optional<WindowManagerStates> states = WindowManagerStatesOf(window);
+  return states && (states->full_screen || states->maximized);
 }
 
 std::optional<FrameExtents> FrameExtentsOf(SDL_Window* window) {

@@ -39,9 +39,10 @@ void ForgetX11Window(SDL_Window* window);
 std::optional<Point> ReadDesktopResize();
 // True when the display event reports that the window was destroyed.
 bool ReportsDestructionOf(const SDL_SysWMmsg& message, SDL_Window* window);
-// True when the display event reports a new value of the window's property `name`: the frame the
-// window manager gives the window (_NET_FRAME_EXTENTS, which FrameExtentsOf reads), or the states
-// it holds it in (_NET_WM_STATE).
+// True when the display event reports a new value of the window's property `name`, or its
+// removal: the frame the window manager gives the window (_NET_FRAME_EXTENTS, which FrameExtentsOf
+// reads), or the states it holds it in (_NET_WM_STATE, which a window manager may remove once it
+// holds the window in none).
 bool ReportsChangeOf(const SDL_SysWMmsg& message, SDL_Window* window, const char* name);
 // The number the display gives the next request of the program's: a display event carries the
 // number of the last request it had served when it was sent (SerialOf), so an event numbered
@@ -109,10 +110,14 @@ bool AskClientSize(SDL_Window* window, int32_t width, int32_t height);
 // the states it keeps on the window: SDL's flags tell of neither its own full screen nor a
 // maximize in one direction. False where the window is not on X.
 bool HeldByWindowManager(SDL_Window* window);
-// Whether the window manager shows the window out of its full screen, by the states it keeps on
-// the window now: neither full screen nor minimized (a minimize that SDL has not read yet lets go
-// of nothing). False where the window is not on X.
-bool ShownOutOfFullScreen(SDL_Window* window);
+// The states the window manager holds the window in, as it keeps them on the window now; nothing
+// where the window is not on X.
+struct WindowManagerStates {
+  bool full_screen = false;
+  bool maximized = false;  // in either direction
+  bool hidden = false;     // minimized
+};
+std::optional<WindowManagerStates> WindowManagerStatesOf(SDL_Window* window);
 // The frame the window manager puts around the window: the one it has, or, before the window
 // shows, the one the window manager expects to give it. No frame where no window manager runs,
 // nor where the window is not on X; nothing where the window manager does not tell.

@@ -198,22 +198,25 @@ TEST_F(GameWindowHandlersTest, TheExitsBoxesWaitInTheirOrderOnceTheWindowIsGoneB
   }
 }
 
+// The window manager's let go of full screen is followed whether or not the window is active.
 TEST_F(GameWindowHandlersTest, MaximizingAWindowAndRestoringAnActiveFullScreenAskForTheScreenModeToggle) {
   struct Case {
     uint32_t command;
     bool active;
     bool full_screen;
     bool toggles;
+    uint32_t message = plat::WM_SYSCOMMAND;
   };
   for (const Case c : {Case{plat::SC_MAXIMIZE, false, false, true}, Case{plat::SC_MAXIMIZE | 2, true, false, true},
                        Case{plat::SC_MAXIMIZE, true, true, false}, Case{plat::SC_RESTORE, false, true, false},
                        Case{plat::SC_RESTORE, true, true, true}, Case{plat::SC_RESTORE, true, false, false},
-                       Case{plat::SC_MINIMIZE, true, false, false}}) {
-    SCOPED_TRACE(c.command);
+                       Case{plat::SC_MINIMIZE, true, false, false}, Case{0, false, true, true, plat::kMsgFullScreenLetGo},
+                       Case{0, true, false, false, plat::kMsgFullScreenLetGo}}) {
+    SCOPED_TRACE(c.message + c.command);
     game_->SetActive(c.active);
     game_->SetFullScreen(c.full_screen);
     game_->commands.clear();
-    game_->GetMainWindow().SendMessage(plat::WM_SYSCOMMAND, c.command, 0);
+    game_->GetMainWindow().SendMessage(c.message, c.command, 0);
     EXPECT_EQ(game_->commands, c.toggles ? std::vector<uint32_t>{kCmdScreenModeToggle} : std::vector<uint32_t>{});
   }
 }

@@ -238,6 +238,30 @@ TEST_F(DemoScreenModeGuiTest, FullScreenIsKeptForTheNextStartAndTheSettingsScree
   }
 }
 
+// Each switch of the screen mode shows the game's picture at once in the screen it makes anew,
+// not the black that screen starts with until the game's next frame.
+TEST_F(DemoScreenModeGuiTest, EachSwitchOfTheScreenModeShowsTheGamesPictureAtOnce) {
+  test_support::FixedStepGame run;
+  const auto middle_lit = [](const Shown& shown) {
+    return LitShare(shown, {shown.width / 4, shown.height / 4, shown.width * 3 / 4, shown.height * 3 / 4});
+  };
+  run.PlanClick(kStep / 2, kReadX, kReadY);  // skips the opening movie
+  const int switching = 2 * kStep;
+  run.PlanEvent(switching + 1, WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  run.SetLastFrame(switching + kStep);
+  std::vector<double> lit;
+  run.SetFrameObserver([&](int frame) {
+    for (int side = 0; side < 2 && frame == switching; ++side) {
+      run.Game().GetMainWindow().SendMessage(plat::WM_COMMAND, kCmdScreenModeToggle, 0);
+      lit.push_back(middle_lit(ReadShown(run.Game(), "demo_screen_mode_switched_" + std::to_string(side) + ".png")));
+    }
+  });
+  EXPECT_EQ(run.Run(game_.HostPath()), 0);
+  ASSERT_EQ(lit.size(), 2u);
+  EXPECT_GT(lit[0], 0.9) << "in full screen";
+  EXPECT_GT(lit[1], 0.9) << "back in the window";
+}
+
 // The pixel the window shows at (x, y), read on the window thread (the test's own, inside Run)
 // while the game runs on its thread; 0 when it cannot be read.
 std::uint32_t ShownOnTheWindowThread(CGameApp& game, std::int32_t x, std::int32_t y) {

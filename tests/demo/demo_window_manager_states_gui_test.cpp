@@ -98,6 +98,15 @@ TEST_P(DemoWindowManagerStatesGuiTest, InAnyOrderLeaveAWindowThePlayerSeesAndAns
   const test_support::DisplayHand hand;
   test_support::WriteUserSettings(game_, road.threaded);
   test_support::GameInMode game(road.threaded);
+  // The screen a switch makes anew waits, black, for the game's picture: the window keeps the
+  // picture it showed meanwhile (letterboxed into its new size).
+  int black_while_switching = 0;
+  bool lit_before = false;
+  game.looks_at_switch = [&](bool made) {
+    const bool lit = Mostly(ReadShown(game), 5, Lit);
+    black_while_switching += made && lit_before && !lit ? 1 : 0;
+    lit_before = lit;
+  };
   std::vector<std::string> missed;
   std::thread player([&] {
     const auto reached = [&missed](const std::string& what, const std::function<bool()>& holds) {
@@ -163,6 +172,7 @@ TEST_P(DemoWindowManagerStatesGuiTest, InAnyOrderLeaveAWindowThePlayerSeesAndAns
   EXPECT_EQ(game.Run("/L" + plat::ToEnginePath(game_.HostPath()), 1), 0);
   player.join();
   EXPECT_TRUE(missed.empty()) << Joined(missed);
+  EXPECT_EQ(black_while_switching, 0);
   EXPECT_NE(KeptScreenMode(game_.HostPath()), -1) << "the settings are written at the end";
 }
 

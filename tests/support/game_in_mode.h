@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "app/game/game_app.h"
 
@@ -18,16 +19,25 @@ class GameInMode : public CGameApp {
     GetGameSwitches()[kSwitchTranslateScripts] = translated_ ? 1 : 0;
     return result;
   }
+  void OnScreenModeChanging() override {
+    if (looks_at_switch) looks_at_switch(false);
+    CGameApp::OnScreenModeChanging();
+  }
   void OnFullScreenEntered() override {
+    if (looks_at_switch) looks_at_switch(true);
     CGameApp::OnFullScreenEntered();
     ++switches;
   }
   void OnWindowModeEntered() override {
+    if (looks_at_switch) looks_at_switch(true);
     CGameApp::OnWindowModeEntered();
     ++switches;
   }
 
   std::atomic<int> switches{0};
+  // Called as a switch of the screen mode begins (false), and once it has made the screen anew,
+  // before the game draws its picture into it (true).
+  std::function<void(bool made)> looks_at_switch;
 
  private:
   bool threaded_;

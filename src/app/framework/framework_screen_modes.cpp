@@ -8,6 +8,7 @@
 #include "platform/encoding/text_encoding.h"
 #include "platform/window/display_backend.h"
 #include "platform/window/native_window.h"
+#include "platform/window/screen_presenter.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ int CFrameworkApp::ChangeScreenMode(uint8_t mode, uint8_t depth, uint8_t flag) {
   // draws and presents under the display lock besides.
   const CGameThreadGate::Park park(game_gate_);
   CLockGuard display(display_lock_);
+  // The screen made anew starts black: the window shows it once the game's picture is drawn
+  // into it (OnFullScreenEntered, OnWindowModeEntered).
+  const plat::PresentsHeld held(main_window_.GetHandle());
   OnScreenModeChanging();
   screen_mode_changing_ = true;
   if (screen_.GetDisplayState() == CScreenManager::kWindowed && !full_screen_) {

@@ -182,6 +182,9 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   int OnDisplayChange(MessageBlock& block) override;
   // Deletes the window movie, which would draw over the deactivated full screen.
   void OnDeactivateFullScreen() override;
+  // After a switch of the screen mode, the screen made anew shows the game's picture at once.
+  void OnFullScreenEntered() override;
+  void OnWindowModeEntered() override;
 
   // The game's message dialog (a kDialog* kind) owned by `owner` (0: the main window, else the
   // desktop): 1 OK or yes, 0 no, closed, or not shown (which the program log tells); kinds
@@ -344,6 +347,8 @@ class CGameApp : public CFrameworkApp, public IAppServices {
   void DrawRenderLists();
   // Presents the back surface, restoring lost surfaces: false when that failed (fatal error 1).
   bool PresentBack();
+  // Draws and presents the screen a switch of the screen mode made anew (see OnFullScreenEntered).
+  void DrawSwitchedScreen();
   void UpdateCanvas();
   // Draws and presents at once while the priority is lowered: false when the present failed.
   bool DrawWhileLowered(bool canvas);

@@ -75,6 +75,17 @@ void CGameApp::OnDeactivateFullScreen() {
   SetMoviePlaying(0);
 }
 
+// The switch made the screen anew, black until the game's next frame draws it, while the window
+// manager shows the window at its new size meanwhile: the picture is drawn into it at once, the
+// game thread parked by the switch.
+void CGameApp::DrawSwitchedScreen() {
+  if (!IsMoviePlaying()) DrawWhileLowered(GetScreenManager().GetFrameImage() != nullptr);
+}
+
+void CGameApp::OnFullScreenEntered() { DrawSwitchedScreen(); }
+
+void CGameApp::OnWindowModeEntered() { DrawSwitchedScreen(); }
+
 int CGameApp::OnSysCommand(MessageBlock& block) {
   const uint32_t command = block.wparam & 0xFFF0;
   plat::Window* window = GetMainWindow().GetPlatformWindow();

@@ -385,7 +385,7 @@ void ScreenPresenter::Present() {
     Stage();
     return;
   }
-  if (!HasRenderer()) return;
+  if (presents_held_ || !HasRenderer()) return;
   Upload();
   ShowOnWindowThread();
 }
@@ -424,7 +424,7 @@ void ScreenPresenter::Stage() {
 
 void ScreenPresenter::PresentStaged() {
   staged_present_posted_.store(false);
-  if (!HasRenderer()) return;
+  if (presents_held_ || !HasRenderer()) return;
   UploadStaged();
   ShowOnWindowThread();
 }
@@ -438,6 +438,22 @@ void ScreenPresenter::Repaint() {
   // A dialog shows even over a window that has presented nothing yet.
   if ((texture_ == nullptr && !dialog_overlay::IsOpen(id_)) || !HasRenderer()) return;
   ShowOnWindowThread();
+}
+
+void ScreenPresenter::HoldPresents(bool held) {
+  presents_held_ = held;
+  if (held || !HasRenderer()) return;
+  UploadStaged();
+  Upload();
+  ShowOnWindowThread();
+}
+
+PresentsHeld::PresentsHeld(WindowId window) : window_(window) {
+  if (ScreenPresenter* presenter = ScreenPresenter::Existing(window_)) presenter->HoldPresents(true);
+}
+
+PresentsHeld::~PresentsHeld() {
+  if (ScreenPresenter* presenter = ScreenPresenter::Existing(window_)) presenter->HoldPresents(false);
 }
 
 DeviceContext* ScreenPresenter::AcquireWindowDc() {
@@ -495,8 +511,10 @@ std::string ScreenPresenter::RendererName() const {
 bool ScreenPresenter::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
   // Reading back draws what the renderer holds, as a present does.
   if (!StandsOnDisplay(window_) || !HasRenderer()) return false;
-  UploadStaged();
-  Upload();
+  if (!presents_held_) {
+    UploadStaged();
+    Upload();
+  }
   Render();
   int output_width = 0;
   int output_height = 0;

@@ -69,6 +69,9 @@ class ScreenPresenter {
   void Upload();
   // Presents the texture again without uploading.
   void Repaint();
+  // While held (on the window thread), what is drawn waits to be shown, and an exposed window
+  // shows its last picture again; the release shows what waited.
+  void HoldPresents(bool held);
   // Scaling of a letterboxed screen: linear or nearest (the default).
   void SetLinearScaling(bool linear);
   // A display mode the game asked for while the monitor keeps its own: what the window shows
@@ -76,7 +79,8 @@ class ScreenPresenter {
   void SetEmulatedModeSize(int32_t width, int32_t height);
 
   std::string RendererName() const;
-  // Renders what the window shows and reads the whole output back as 0xAARRGGBB pixels.
+  // Renders what the window shows (what waits to be shown too, unless held) and reads the whole
+  // output back as 0xAARRGGBB pixels.
   bool ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
 
  private:
@@ -115,6 +119,7 @@ class ScreenPresenter {
   int32_t texture_width_ = 0;
   int32_t texture_height_ = 0;
   bool linear_ = false;
+  bool presents_held_ = false;
   // Guards the changed rectangles, the device contexts, the emulated mode's size and which
   // surface the window shows, with its size and pixels: every read of them, every drawing into
   // them through a context and every new size is made under it.
@@ -135,6 +140,20 @@ class ScreenPresenter {
   // the window is going (it then hands out none).
   int dcs_out_ = 0;
   bool ending_ = false;
+};
+
+// While one lives, what is drawn into the window waits to be shown: a switch of the screen mode
+// makes the screen anew, black, and the window shows it once the picture is drawn into it. On
+// the window thread.
+class PresentsHeld {
+ public:
+  explicit PresentsHeld(WindowId window);
+  ~PresentsHeld();
+  PresentsHeld(const PresentsHeld&) = delete;
+  PresentsHeld& operator=(const PresentsHeld&) = delete;
+
+ private:
+  WindowId window_;
 };
 
 }  // namespace plat

@@ -141,6 +141,17 @@ TEST_F(DisplayGuiTest, ABlueBackSurfaceBlittedToThePrimaryShowsBlue) {
   // An exposed window shows its last frame again without anything new drawn.
   plat::ScreenPresenter::RepaintWindow(window_->Id());
   EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight);
+
+  // What is drawn while the presents are held (a switch of the screen mode) waits to be shown.
+  plat::BltFx red;
+  red.fill_color = 0xFF0000;
+  {
+    const plat::PresentsHeld held(window_->Id());
+    ASSERT_EQ(primary->Blt(&on_desktop, nullptr, nullptr, plat::DDBLT_COLORFILL | plat::DDBLT_WAIT, &red), plat::DD_OK);
+    plat::ScreenPresenter::RepaintWindow(window_->Id());
+    EXPECT_EQ(CountPixelsOf(0x0000FF), kWidth * kHeight);
+  }
+  EXPECT_EQ(CountPixelsOf(0xFF0000), kWidth * kHeight);
 }
 
 TEST_F(DisplayGuiTest, WhatIsDrawnIntoTheWindowDcShowsWhenItIsReleased) {

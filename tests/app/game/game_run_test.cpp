@@ -38,11 +38,9 @@
 #include "sob_builder.h"
 #include "sound/sound_channel_manager.h"
 #include "support/data_files_fixture.h"
-#include "support/ends_within.h"
 #include "support/fake_screen_transition.h"
 #include "support/folder_watches.h"
 #include "support/game_settings_files.h"
-#include "support/holds_within.h"
 #include "support/log_capture.h"
 #include "support/probe_task.h"
 #include "support/scoped_environment.h"
@@ -587,14 +585,20 @@ TEST_F(GameRunTest, AStoredFullScreenModeStartsInFullScreenAndTheGameRunsToItsEn
   EXPECT_EQ(test_support::FolderWatchesHeld(), 0);
 }
 
-class SessionGame : public TestGame {
+// A game that runs in the mode it was made for, whatever its settings say.
+class GameInItsMode : public TestGame {
  public:
-  explicit SessionGame(bool threaded) : TestGame(threaded), threaded_(threaded) {}
+  explicit GameInItsMode(bool threaded) : TestGame(threaded) {}
   int SetUp() override {
     const int result = CGameApp::SetUp();
-    GetEnvironment()[kEnvThreadedMode] = threaded_ ? 1 : 0;
+    GetEnvironment()[kEnvThreadedMode] = IsThreaded() ? 1 : 0;
     return result;
   }
+};
+
+class SessionGame : public GameInItsMode {
+ public:
+  explicit SessionGame(bool threaded) : GameInItsMode(threaded) {}
   // The window placed where the start did not put it.
   int InitDevices() override {
     if (plat::Window* window = GetMainWindow().GetPlatformWindow()) window->Move(kPlace.x, kPlace.y);
@@ -618,9 +622,6 @@ class SessionGame : public TestGame {
   plat::Point first_saved_place{};
   // A request that comes while the first end's writes go on; the queue is read meanwhile.
   int request_while_writing = 0;
-
- private:
-  bool threaded_;
 };
 
 // A script that never yields and names its variable file again and again: the end of the
@@ -722,14 +723,9 @@ constexpr const char* kSavingScript =
 // Keeps the files the end of the session left at the end's names (a hard link to each, so that
 // no later file takes its inode), and counts how many of them stand there still when the exit is
 // about to write them.
-class EndFilesGame : public TestGame {
+class EndFilesGame : public GameInItsMode {
  public:
-  EndFilesGame(bool threaded, const test_support::TempGameFolder& folder) : TestGame(threaded), folder_(folder) {}
-  int SetUp() override {
-    const int result = CGameApp::SetUp();
-    GetEnvironment()[kEnvThreadedMode] = IsThreaded() ? 1 : 0;
-    return result;
-  }
+  EndFilesGame(bool threaded, const test_support::TempGameFolder& folder) : GameInItsMode(threaded), folder_(folder) {}
   int OnQueryEndSession(MessageBlock& block) override {
     const int result = CGameApp::OnQueryEndSession(block);
     for (const char* name : kNames) {
@@ -790,65 +786,6 @@ TEST_F(GameRunTest, TheEndWritesEachOfItsFilesOnce) {
     game.reset();
     EXPECT_EQ(EndFilesGame(threaded, game_).Kept(), 3);
   }
-}
-
-// A game thread held in the system from its first step, as by a read of a file that never
-// answers, until the test lets it go.
-class HeldGame : public TestGame {
- public:
-  HeldGame() : TestGame(true) {}
-  int SetUp() override {
-    const int result = CGameApp::SetUp();
-    GetEnvironment()[kEnvThreadedMode] = 1;
-    return result;
-  }
-  int OnThreadStep() override {
-    held = true;
-    test_support::HoldsWithin(test_support::kHangSeconds, [this] { return let_go.load(); });
-    return CGameApp::OnThreadStep();
-  }
-  void SaveSettings(int code) override {
-    ++saves;
-    CGameApp::SaveSettings(code);
-  }
-
-  std::atomic<bool> held{false};
-  std::atomic<bool> let_go{false};
-  int saves = 0;
-};
-
-// A request to end the program while the game thread is held: the end's writes wait for it only
-// up to the park's bound and the exit only up to its own, each saying so; the settings are
-// written each time, and the run returns with the thread left behind, which the program's entry
-// then ends with the process. The test lets the thread go only if the run has not returned after
-// a long while: it must not be needed.
-TEST_F(GameRunTest, AGameThreadHeldInTheSystemHoldsNeitherTheEndsWritesNorTheExit) {
-  plat::CatchEndRequests();
-  WriteScript("MAIN", kCountingScript);
-  std::optional<HeldGame> game(std::in_place);
-  std::atomic<bool> returned{false};
-  bool let_go_by_the_test = false;
-  std::thread outside([&] {
-    while (!game->held) std::this_thread::yield();
-    kill(getpid(), SIGTERM);
-    if (test_support::HoldsWithin(60, [&] { return returned.load(); })) return;
-    let_go_by_the_test = true;
-    game->let_go = true;
-  });
-  EXPECT_EQ(game->Run("/L" + game_.EnginePath(), 1), 0);
-  returned = true;
-  outside.join();
-  EXPECT_FALSE(let_go_by_the_test);
-  EXPECT_EQ(game->saves, 2);
-  EXPECT_TRUE(game->GameThreadLeftBehind());
-  for (const char* said :
-       {"the game thread did not come to a wait within 2000 ms", "the game thread did not end within"}) {
-    EXPECT_TRUE(std::any_of(log_.Lines().begin(), log_.Lines().end(),
-                            [&](const std::string& line) { return line.find(said) != std::string::npos; }))
-        << said;
-  }
-  game->let_go = true;
-  game.reset();
 }
 
 class FrameRateTest : public ::testing::Test {

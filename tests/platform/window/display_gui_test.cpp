@@ -532,10 +532,9 @@ TEST(DisplayLossDeathTest, AWaitForAnEventOfALostDisplayEnds) {
   EXPECT_EXIT(WaitForAnEventOfALostDisplay(), testing::ExitedWithCode(0), "");
 }
 
-// Where the connection of a read breaks: before it, or as SDL dispatches the events the display
-// library holds, at the middle client message, of a kind SDL does not know, whose dispatch asks
-// nothing, or at the first change of a root window's property, whose dispatch asks its name and
-// hears the loss there. How many requests the lost display is then asked.
+// Where the connection breaks: before the read, at the middle client message (whose dispatch asks
+// nothing), or at the first root property change (whose dispatch asks its name and hears the
+// loss); how many requests the lost display is then asked.
 enum class BreakAt { kBeforeTheRead, kUnknownMessage, kRootProperty };
 struct HeldEventsRow {
   const char* name;
@@ -550,11 +549,9 @@ Display* g_Breaking = nullptr;
 Atom g_RootProperty = None;
 unsigned long g_RequestsBeforeTheLoss = 0;
 
-// Has the display send the program a round of events of every kind SDL dispatches by asking the
-// display, again and again: the root window's property changed by another client (SDL asks the
-// property's name, which it has not seen), the window moved and sized, the focus given and taken,
-// the pointer moved (SDL then asks where it is when it is next asked), a client message and a
-// selection converted; reads them all into the display library's queue. How many it holds.
+// Rounds of every kind of event whose dispatch SDL asks the display about (a root property
+// another client changed, move and size, focus, pointer, client message, selection), read into
+// the display library's queue; how many it holds.
 int HoldEventsOfEveryKind(const plat::Window& program_window) {
   Display* display = X11Info(program_window).info.x11.display;
   const ::Window window = X11Info(program_window).info.x11.window;
@@ -598,10 +595,8 @@ bool Breaks(BreakAt at, const XEvent& sent) {
   return sent.type == PropertyNotify && sent.xproperty.atom == g_RootProperty;
 }
 
-// Reads the messages of a window once its display's connection broke where the row says, the
-// display library holding a hundred and more events of every kind. Ends with 0 once the window is
-// told of its destruction, saying how many requests the lost display was asked; 2 where the
-// library held too few events.
+// Reads the window's messages once the connection broke where the row says, a hundred and more
+// events held: 0 once the window is told of its destruction, 2 where too few were held.
 void ReadHeldEventsOfALostDisplay(BreakAt at) {
   const std::unique_ptr<plat::Window> window = OpenWindowOfADisplay(false);
   g_Breaking = X11Info(*window).info.x11.display;
@@ -628,10 +623,8 @@ void ReadHeldEventsOfALostDisplay(BreakAt at) {
 
 class HeldEventsDeathTest : public testing::TestWithParam<HeldEventsRow> {};
 
-// Once the connection broke, the display library hands out no more of the events it holds, SDL's
-// read ends and what SDL made of the events before it is not read, so that nothing asks the lost
-// display again; but for the question that hears the loss, answered as if the display had nothing
-// to tell. The window is told of its destruction.
+// Once the connection broke, no held event is handed out nor dispatched, so that nothing asks the
+// lost display again but the question that hears the loss; the window is told of its destruction.
 TEST_P(HeldEventsDeathTest, NoneIsDispatchedOnceTheConnectionBroke) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ScopedEnvironment lost_display("TSAN_OPTIONS", test_support::DisplayLostSanitizerOptions());

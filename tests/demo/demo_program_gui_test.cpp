@@ -72,8 +72,12 @@ TEST_F(DemoProgramGuiTest, ARequestToEndDuringTheOpeningMovieEndsTheProgramClean
     SCOPED_TRACE("SIGTERM after " + std::to_string(milliseconds) + " ms");
     std::string printed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    const int status =
-        RunAndEnd(Built("kestrune"), [&](pid_t) { return std::chrono::steady_clock::now() >= deadline; }, printed);
+    // Not before the movie comes, however slow a loaded machine's start: a request before the
+    // program catches it would end it by the signal.
+    const auto in_the_movie = [&](pid_t child) {
+      return std::chrono::steady_clock::now() >= deadline && PlayerLoaded(child, "movie_player.so");
+    };
+    const int status = RunAndEnd(Built("kestrune"), in_the_movie, printed);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;

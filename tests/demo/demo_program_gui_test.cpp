@@ -67,15 +67,16 @@ class DemoProgramGuiTest : public DemoGameCopyTest {
   }
 };
 
+// The request comes once the movie has come (the program catches requests by then, however slow
+// a loaded machine's start), at its start and a few looks of RunAndEnd's into it.
 TEST_F(DemoProgramGuiTest, ARequestToEndDuringTheOpeningMovieEndsTheProgramCleanly) {
-  for (const int milliseconds : {1500, 3000, 5000}) {
-    SCOPED_TRACE("SIGTERM after " + std::to_string(milliseconds) + " ms");
+  for (const int looks_into_the_movie : {0, 15, 30}) {
+    SCOPED_TRACE("SIGTERM " + std::to_string(looks_into_the_movie) + " looks into the movie");
     std::string printed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    // Not before the movie comes, however slow a loaded machine's start: a request before the
-    // program catches it would end it by the signal.
+    int looks_in_the_movie = 0;
     const auto in_the_movie = [&](pid_t child) {
-      return std::chrono::steady_clock::now() >= deadline && PlayerLoaded(child, "movie_player.so");
+      if (looks_in_the_movie == 0 && !PlayerLoaded(child, "movie_player.so")) return false;
+      return looks_in_the_movie++ >= looks_into_the_movie;
     };
     const int status = RunAndEnd(Built("kestrune"), in_the_movie, printed);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;

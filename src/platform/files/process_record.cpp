@@ -204,22 +204,9 @@ std::vector<std::string_view> StatusWords(std::string_view status, std::string_v
 // pid namespace in a /proc that counts its own numbers.
 constexpr std::string_view kFirstPidSpace = "4026531836";
 
-// How many times processes are looked over, while more start.
-constexpr int kLooksAtProcesses = 100;
-
 bool Gone(const std::string& process) {
   pid_t pid = 0;
   return ReadNumber(process, pid) && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// The number last given to a process or thread of the machine: numbers are given in turn,
-// from the lowest again once the highest was given.
-std::optional<pid_t> LastProcessNumber() {
-  std::string load = ReadSystemFile("/proc/loadavg");
-  while (!load.empty() && load.back() == '\n') load.pop_back();
-  pid_t last = 0;
-  if (!ReadNumber(std::string_view(load).substr(load.rfind(' ') + 1), last)) return std::nullopt;
-  return last;
 }
 
 enum class Membership { kOutside, kInside, kUncertain };
@@ -242,8 +229,7 @@ Membership MembershipOf(const std::string& process, const std::string& space) {
   return SpaceNumber(link) == space ? Membership::kInside : Membership::kOutside;
 }
 
-// The first process found of `space`, or of which that cannot be told: of every process, or of
-// those given the numbers after `from` up to `to`.
+// The first process found of `space`, or of which that cannot be told.
 Membership AnyIn(const std::string& space) {
   const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
   if (!processes) return Membership::kUncertain;
@@ -255,32 +241,17 @@ Membership AnyIn(const std::string& space) {
   return Membership::kOutside;
 }
 
-Membership AnyIn(const std::string& space, pid_t from, pid_t to) {
-  for (pid_t pid = from + 1; pid <= to; ++pid) {
-    if (const Membership found = MembershipOf(std::to_string(pid), space); found != Membership::kOutside) return found;
-  }
-  return Membership::kOutside;
-}
-
 // Whether no start of the engine runs in the pid namespace `space` any more, seen from `self`:
 // known only where this process sees the processes of every namespace and reads the namespace
 // of each of its user's, and none names `space`; a process of `space` whose namespace cannot be
-// read leaves it unknown. A process started while they were looked over may have been given a
-// number already passed: those given meanwhile are looked at after, until none was. (A namespace
-// once without processes never has one again.)
+// read leaves it unknown. One look over the processes tells, however many start meanwhile: a
+// namespace gains processes only while its first lives, and that first ends only after every
+// other of it; a look that passed the first (living before the look, as the record's maker was
+// in it) without finding it alive saw the namespace already empty, and a namespace once without
+// processes never has one again.
 bool PidSpaceIsGone(const std::string& space, const ProcessRecord& self) {
   if (self.pid_space != kFirstPidSpace || !ProcCountsOwnNumbers()) return false;
-  std::optional<pid_t> looked;
-  for (int look = 0; look < kLooksAtProcesses; ++look) {
-    const std::optional<pid_t> last = LastProcessNumber();
-    if (!last) return false;
-    if (looked && *last == *looked) return true;
-    // Once numbers began again from the lowest, any may be new.
-    const bool in_turn = looked && *last > *looked;
-    if ((in_turn ? AnyIn(space, *looked, *last) : AnyIn(space)) != Membership::kOutside) return false;
-    looked = last;
-  }
-  return false;
+  return AnyIn(space) == Membership::kOutside;
 }
 
 }  // namespace

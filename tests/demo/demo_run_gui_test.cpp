@@ -9,6 +9,7 @@
 // in half-width kana, the demo shows its title and ends as well.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 #include "demo_reader.h"
 #include "support/half_width_names.h"
 #include "novel/frame/vov_frame.h"
+#include "platform/system/clock_tick.h"
 #include "support/fixed_step_game.h"
 #include "support/input_events.h"
 #include "support/log_capture.h"
@@ -79,7 +81,9 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   // picture of the broken line is taken.
   std::vector<std::string> laid_out;
   // The story's line waits for the reader inside the scenario's run: its frames are the run's
-  // waits, through which the thread that moves the ticking word sleeps.
+  // waits, through which the thread that moves the ticking word sleeps. Each of those frames
+  // sleeps a tick's time in real time, so that a word moved meanwhile would wake it at every one,
+  // however fast or loaded the machine.
   constexpr int kFramesAtTheLine = 60;
   unsigned long long ticked_before_the_line = 0;
   unsigned long long ticks_at_the_line = 0;
@@ -87,8 +91,14 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   run.SetFrameObserver([&](int frame) {
     if (frame == movie - 1) ShownOnceTheMovieShows(run, kvxtools::kMovieClipBars - 1);
     if (frame == line_break && g_VovFrame != nullptr) laid_out = LaidOutLines(g_VovFrame->MessageWindow());
-    if (frame == second_line - 1 - kFramesAtTheLine) ticked_before_the_line = ticks();
-    if (frame == second_line - 1) ticks_at_the_line = ticks() - ticked_before_the_line;
+    if (frame == second_line - 1 - kFramesAtTheLine) {
+      ticked_before_the_line = ticks();
+      run.Clock().SetRealSleep(std::chrono::milliseconds(plat::kClockTickMilliseconds));
+    }
+    if (frame == second_line - 1) {
+      ticks_at_the_line = ticks() - ticked_before_the_line;
+      run.Clock().SetRealSleep(std::chrono::milliseconds(0));
+    }
   });
   run.PlanPicture(title, "demo_title.png");
   run.PlanPicture(second_line, "demo_story.png");
@@ -105,8 +115,9 @@ TEST_F(DemoRunGuiTest, TheTitleTheStoryOnTheHillTheTitleAgainAndTheEnd) {
   RunToTheEnd(run, reader, log);
 
   EXPECT_GE(MovieBarColoursShown(run.PictureAt(movie)), kvxtools::kMovieClipBars - 1) << "the opening movie's bars";
-  // A tick already under way as a frame began may still come.
-  EXPECT_LE(ticks_at_the_line, 2u) << "ticked over " << kFramesAtTheLine << " frames at the story's line";
+  // The scripts' slices between the frames run ticking, and on a loaded machine take a tick's
+  // time now and then.
+  EXPECT_LT(ticks_at_the_line, kFramesAtTheLine / 3u) << "ticked over " << kFramesAtTheLine << " frames at the line";
   const std::vector<std::uint32_t>& shown_title = run.PictureAt(title);
   ASSERT_FALSE(shown_title.empty());
   EXPECT_EQ(At(shown_title, kMoonX, kMoonY), kMoonColour) << "the title picture";

@@ -1,10 +1,13 @@
 #include "fake_clock.h"
 
+#include <thread>
+
 #include "platform/system/clock_tick.h"
 
 void FakeClock::Sleep(uint32_t milliseconds) {
   sleep_count_.fetch_add(1);
   slept_milliseconds_.fetch_add(milliseconds);
+  std::this_thread::sleep_for(std::chrono::milliseconds(real_sleep_milliseconds_.load()));
   Advance(milliseconds);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,9 @@ class FakeClock : public plat::ClockSource {
   // Sets the millisecond clock alone (the counter keeps its reading).
   void SetMilliseconds(uint32_t milliseconds) { milliseconds_.store(milliseconds); }
   void SetCounterAvailable(bool available) { has_counter_.store(available); }
+  // Each sleep also takes this long in real time: for a test that looks at what goes on while
+  // the engine sleeps.
+  void SetRealSleep(std::chrono::milliseconds real) { real_sleep_milliseconds_.store(real.count()); }
 
   uint32_t SleepCount() const { return sleep_count_.load(); }
   uint32_t SleptMilliseconds() const { return slept_milliseconds_.load(); }
@@ -45,6 +49,7 @@ class FakeClock : public plat::ClockSource {
   std::atomic<bool> has_counter_{true};
   std::atomic<uint32_t> sleep_count_{0};
   std::atomic<uint32_t> slept_milliseconds_{0};
+  std::atomic<std::chrono::milliseconds::rep> real_sleep_milliseconds_{0};
 };
 
 class ScopedFakeClock : public FakeClock {

@@ -1,5 +1,6 @@
 #include "app/framework/framework_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -304,9 +305,11 @@ bool CFrameworkApp::EndGameThread() {
   if (!IsThreaded()) return true;
   worker_.RequestStop();
   plat::Message message;
-  const uint32_t asked_at = plat::PreciseMilliseconds();
+  // Real time, whatever clock is installed, as the parks' bound: a test's clock that moves on
+  // meanwhile does not hurry a thread held in the system, nor a slow one.
+  const auto asked_at = std::chrono::steady_clock::now();
   while (worker_.IsRunning()) {
-    if (plat::PreciseMilliseconds() - asked_at >= kGameThreadEndBoundMs) {
+    if (std::chrono::steady_clock::now() - asked_at >= std::chrono::milliseconds(kGameThreadEndBoundMs)) {
       plat::LogDiagnostic("the game thread did not end within " + std::to_string(kGameThreadEndBoundMs / 1000) +
                           " s (it may be held in the system, as by a file that does not answer): the program "
                           "writes its settings and ends without it");

@@ -70,9 +70,9 @@ inline constexpr int kExitWindowFailed = 11;
 inline constexpr int kExitScreenFailed = 12;
 inline constexpr int kExitDevicesFailed = 13;
 
-// How long the exit waits for the game thread's end: past a script's own bound after the end
-// (StopCheckPacer). A game thread held in the system longer (a read of a folder that never
-// answers) is left behind, as the end's parks go on without it (game_thread_gate.h).
+// How long, in real time, the exit waits for the game thread's end: past a script's own bound
+// after the end (StopCheckPacer). A game thread held in the system longer (a read of a folder
+// that never answers) is left behind, as the end's parks go on without it (game_thread_gate.h).
 inline constexpr uint32_t kGameThreadEndBoundMs = StopCheckPacer::kWallMillisecondsToEnd + 5000;
 
 class CFrameworkApp : public CAppBase, public CursorMotionHost {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <thread>
@@ -893,6 +894,27 @@ TEST_F(FrameworkAppTest, ACloseInThreadedModeStopsTheWorkerWhichClosesTheWindow)
   EXPECT_TRUE(app.ended.load());
   EXPECT_FALSE(app.GetMainWindow().IsWindow());
   EXPECT_EQ(app.exit_codes, std::vector<int>{0});
+}
+
+// The exit waits for the game thread's end in real time: the program's clock moving past the
+// bound meanwhile (a test's, which the exit's own sleeps move too) leaves no thread behind.
+TEST_F(FrameworkAppTest, TheExitWaitsForTheGameThreadsEndInRealTime) {
+  ScopedFakeClock clock;
+  TestApp app;
+  app.threaded = true;
+  ASSERT_EQ(app.Initialize(), 0);
+  std::atomic<bool> exited{false};
+  std::thread ending([&] {
+    while (!app.ended && !exited) std::this_thread::yield();
+    clock.Advance(kGameThreadEndBoundMs + 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    app.release_end.Set();
+  });
+  app.Exit(0);
+  exited = true;
+  ending.join();
+  EXPECT_TRUE(app.ended.load());
+  EXPECT_FALSE(app.GameThreadLeftBehind());
 }
 
 // The fatal error's box waits for the player at the program's end, also once the program is
